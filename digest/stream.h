@@ -1,0 +1,66 @@
+// The byte sources that the digest units read: an abstract readable, seekable
+// stream and the stream over a named file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace digest {
+
+class TStream {
+public:
+    virtual ~TStream() = default;
+
+    virtual std::int64_t Position() const = 0;
+    virtual void SetPosition(std::int64_t position) = 0;
+    virtual std::int64_t Size() const = 0;
+    // Reads up to `count` bytes and returns how many were delivered; 0 means
+    // the end of the data. A failing read raises instead of returning 0, so
+    // that a damaged source is never taken for a shorter one.
+    virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+};
+
+// A named regular file opened for reading. Anything else (a directory, a FIFO,
+// a device, a socket) is refused with EFOpenError, so that reading never
+// blocks or wanders into a device; a failing read raises EReadError.
+class TFileStream final : public TStream {
+public:
+    explicit TFileStream(const std::string& fileName);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    std::int64_t Position() const override;
+    void SetPosition(std::int64_t position) override;
+    std::int64_t Size() const override;
+    std::size_t Read(void* buffer, std::size_t count) override;
+
+    const std::string& FileName() const noexcept { return fileName_; }
+
+private:
+    [[noreturn]] void RaiseReadError(int error) const;
+
+    std::string fileName_;
+    int fd_ = -1;
+};
+
+}  // namespace digest
+
+namespace digest {
+
+// Resolves the Count argument of the stream digest entry points: 0 selects
+// the rest of the stream from its position; a negative count (as given, or
+// from a position beyond the end) rewinds to 0 and selects the whole stream;
+// a positive count is used as it is, from the current position.
+std::int64_t ResolveStreamCount(TStream& stream, std::int64_t count);
+
+}  // namespace digest
+
+namespace digest {
+
+// The stream argument of a stream entry point, checked to be assigned; a null
+// stream raises "<entryPoint>: Stream is not assigned.".
+TStream& RequireStream(TStream* stream, const char* entryPoint);
+
+}  // namespace digest

@@ -1,0 +1,44 @@
+#include "support/oracle.h"
+
+#include <openssl/evp.h>
+
+#include <stdexcept>
+
+#include "digest/hex.h"
+#include "support/vector_file.h"
+
+namespace testing_support {
+
+std::string OpenSslHex(const std::string& name, const std::string& data) {
+    const EVP_MD* md = EVP_get_digestbyname(name.c_str());
+    if (md == nullptr) throw std::runtime_error("OpenSSL has no digest " + name);
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(data.data(), data.size(), out, &length, md, nullptr) != 1) {
+        throw std::runtime_error("EVP_Digest failed");
+    }
+    return ToLower(digest::BytesToHex(out, length));
+}
+
+std::mt19937_64& Random() {
+    static std::mt19937_64 generator(20261213);
+    return generator;
+}
+
+std::string RandomBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(Random()() & 0xFF);
+    return bytes;
+}
+
+std::size_t RandomBelow(std::size_t bound) {
+    return std::uniform_int_distribution<std::size_t>(0, bound - 1)(Random());
+}
+
+std::string PatternBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + (i >> 8)) & 0xFF);
+    return bytes;
+}
+
+}  // namespace testing_support

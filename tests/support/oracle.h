@@ -1,0 +1,21 @@
+// OpenSSL as an outside oracle, and reproducible random test data.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace testing_support {
+
+// Lower-case hex digest of `data` by OpenSSL's EVP digest `name` ("MD5", ...).
+std::string OpenSslHex(const std::string& name, const std::string& data);
+
+// Random generator with a fixed start value, so that failures reproduce.
+std::mt19937_64& Random();
+std::string RandomBytes(std::size_t size);
+std::size_t RandomBelow(std::size_t bound);
+
+// Bytes generated from their index, for boundary tables.
+std::string PatternBytes(std::size_t size);
+
+}  // namespace testing_support

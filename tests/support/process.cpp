@@ -1,0 +1,150 @@
+#include "support/process.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+int AnonymousFile(const std::string& contents) {
+    FILE* file = std::tmpfile();
+    if (file == nullptr) Fail("tmpfile");
+    int fd = ::dup(fileno(file));
+    std::fclose(file);
+    if (!contents.empty() && ::write(fd, contents.data(), contents.size()) < 0) Fail("write");
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+std::string ReadAll(int fd) {
+    ::lseek(fd, 0, SEEK_SET);
+    std::string text;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    return text;
+}
+
+[[noreturn]] void Exec(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+}
+
+int WaitStatus(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) Fail("waitpid");
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
+    int in = AnonymousFile(options.input);
+    int out = AnonymousFile("");
+    int err = AnonymousFile("");
+    pid_t pid = ::fork();
+    if (pid < 0) Fail("fork");
+    if (pid == 0) {
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (options.closeStdout) ::close(1);
+        if (options.unprivileged && ::geteuid() == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+                ::_exit(126);
+            }
+        }
+        Exec(argv);
+    }
+    ProcessResult result;
+    result.status = WaitStatus(pid);
+    result.out = ReadAll(out);
+    result.err = ReadAll(err);
+    ::close(in);
+    ::close(out);
+    ::close(err);
+    return result;
+}
+
+ProcessResult RunOnTerminal(const std::vector<std::string>& argv, unsigned short columns) {
+    int master = -1, slave = -1;
+    termios mode{};
+    ::cfmakeraw(&mode);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    if (::openpty(&master, &slave, nullptr, &mode, &size) != 0) Fail("openpty");
+    int err = AnonymousFile("");
+    pid_t pid = ::fork();
+    if (pid < 0) Fail("fork");
+    if (pid == 0) {
+        ::setsid();
+        ::close(master);
+        int devnull = ::open("/dev/null", O_RDONLY);
+        ::dup2(devnull, 0);
+        ::dup2(slave, 1);
+        ::dup2(err, 2);
+        Exec(argv);
+    }
+    ::close(slave);
+    ProcessResult result;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got > 0) {
+            result.out.append(buffer, got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;  // EIO once the child has closed the terminal
+        }
+    }
+    ::close(master);
+    result.status = WaitStatus(pid);
+    result.err = ReadAll(err);
+    ::close(err);
+    return result;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "digest-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp");
+    ::chmod(pattern.c_str(), 0755);
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::Write(const std::string& name, const std::string& contents) const {
+    const std::string path = path_ + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,26 @@
+// One strict loader for the known-answer files in tests/vectors: records of
+// "Key = value" lines, "[Name = value]" parameter lines that apply to the
+// records after them, "#" comments and blank lines.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct VectorRecord {
+    std::map<std::string, std::string> fields;  // Key -> value
+    std::map<std::string, std::string> params;  // bracketed parameters in force
+    int line = 0;                               // where the record starts
+
+    const std::string& at(const std::string& key) const;
+};
+
+// Reads tests/vectors/<relativePath>; a malformed line fails the test run.
+std::vector<VectorRecord> LoadVectorFile(const std::string& relativePath);
+
+std::string HexToBytes(const std::string& hex);
+std::string ToLower(std::string text);
+
+}  // namespace testing_support
