@@ -8,7 +8,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.run_type != Run::RT_Iteration && run.aggregate_name != "median") continue;
         auto it = run.counters.find("bytes_per_second");
         if (it == run.counters.end()) continue;
-        std::string name = run.run_name.function_name + run.run_name.args;
+        std::string name = run.run_name.function_name;
+        if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
         if (!bytesPerSecond_.count(name)) order_.push_back(name);
         bytesPerSecond_[name] = it->second.value;
     }
