@@ -1,0 +1,37 @@
+#include "veritag/md5_engine.h"
+
+namespace veritag {
+
+void md5_begin(Md5Context& context) { context.state = digest::InitMD5(); }
+
+void md5_add(Md5Context& context, const void* bytes, std::size_t length) {
+    digest::UpdateMD5(context.state, bytes, length);
+}
+
+void md5_end(Md5Context& context, Md5Digest& digest) {
+    const digest::TMD5Hash hash = digest::FinalMD5(context.state);
+    for (std::size_t word = 0; word < hash.Words.size(); ++word) {
+        for (std::size_t byte = 0; byte < 4; ++byte) {
+            digest[word * 4 + byte] = static_cast<unsigned char>(hash.Words[word] >> (8 * byte));
+        }
+    }
+}
+
+int digest_stream(std::FILE* stream, Md5Digest& digest) {
+    Md5Context context;
+    md5_begin(context);
+    unsigned char buffer[kStreamRequestSize];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, stream);
+        if (got == 0) break;
+        md5_add(context, buffer, got);
+    }
+    md5_end(context, digest);
+    return std::ferror(stream) ? -1 : 0;
+}
+
+void print_digest(std::FILE* out, const Md5Digest& digest) {
+    for (const unsigned char byte : digest) std::fprintf(out, "%02x", byte);
+}
+
+}  // namespace veritag
