@@ -21,24 +21,13 @@
 
 #include "digest/bits.h"
 #include "digest/errors.h"
+#include "digest/octa_word.h"
 #include "digest/stream.h"
 
 namespace digest::md {
 
-// A message length in bits, 128 bits wide, as two 64-bit halves.
-struct BitLength {
-    std::uint64_t Low = 0;
-    std::uint64_t High = 0;
-
-    static constexpr BitLength OfBytes(std::uint64_t bytes) noexcept {
-        return {bytes << 3, bytes >> 61};
-    }
-    constexpr BitLength& operator+=(BitLength other) noexcept {
-        Low += other.Low;
-        High += other.High + (Low < other.Low ? 1 : 0);
-        return *this;
-    }
-};
+// A message length in bits, 128 bits wide.
+using BitLength = TOctaWord;
 
 // The running state of an incremental digest.
 template <class T>
@@ -52,11 +41,47 @@ struct ContextRecord {
 template <class T>
 using Context = std::unique_ptr<ContextRecord<T>>;
 
+// A zero-filled record on the heap; an allocation failure becomes EOutOfMemory.
+template <class R>
+std::unique_ptr<R> AllocateRecord() {
+    std::unique_ptr<R> record(new (std::nothrow) R{});
+    if (!record) throw EOutOfMemory();
+    return record;
+}
+
 // A read buffer of the stream loop; an allocation failure becomes EOutOfMemory.
 inline std::unique_ptr<std::uint8_t[]> AllocatePiece(std::size_t size) {
     std::unique_ptr<std::uint8_t[]> piece(new (std::nothrow) std::uint8_t[size]);
     if (!piece) throw EOutOfMemory();
     return piece;
+}
+
+// Feeds bytes to `consume(blocks, count)` in whole blocks of `blockSize`
+// through a buffer that holds an incomplete block between calls: a buffered
+// block is completed first, then whole blocks go straight from `data`, and the
+// rest is kept in the buffer.
+template <class Consume>
+void FeedBlocks(std::uint8_t* buffer, std::uint32_t& buffered, std::size_t blockSize,
+                const void* data, std::size_t size, Consume&& consume) {
+    if (size == 0) return;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (buffered > 0) {
+        const std::size_t room = blockSize - buffered;
+        if (size < room) {
+            std::memcpy(buffer + buffered, bytes, size);
+            buffered += static_cast<std::uint32_t>(size);
+            return;
+        }
+        std::memcpy(buffer + buffered, bytes, room);
+        consume(buffer, 1);
+        buffered = 0;
+        bytes += room;
+        size -= room;
+    }
+    const std::size_t whole = size - size % blockSize;
+    if (whole != 0) consume(bytes, whole / blockSize);
+    if (size != whole) std::memcpy(buffer, bytes + whole, size - whole);
+    buffered = static_cast<std::uint32_t>(size - whole);
 }
 
 template <class T>
@@ -120,40 +145,29 @@ public:
     }
 
     static Context<T> Init(const Hash& initial) {
-        Context<T> context(new (std::nothrow) ContextRecord<T>{});
-        if (!context) throw EOutOfMemory();
+        Context<T> context = AllocateRecord<ContextRecord<T>>();
         context->State = initial;
         return context;
     }
 
-    // Feeds any number of bytes: completes a buffered block first, then
-    // compresses whole blocks straight from `data` and keeps the rest.
+    // Feeds any number of bytes into the context.
     static void Update(ContextRecord<T>& context, const void* data, std::size_t size) {
         if (size == 0) return;
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
         context.Bits += BitLength::OfBytes(size);
-        if (context.Buffered > 0) {
-            const std::size_t room = kBlock - context.Buffered;
-            if (size < room) {
-                std::memcpy(context.Buffer + context.Buffered, bytes, size);
-                context.Buffered += static_cast<std::uint32_t>(size);
-                return;
-            }
-            std::memcpy(context.Buffer + context.Buffered, bytes, room);
-            T::Compress(context.State, context.Buffer, 1);
-            context.Buffered = 0;
-            bytes += room;
-            size -= room;
-        }
-        const std::size_t whole = size - size % kBlock;
-        if (whole != 0) T::Compress(context.State, bytes, whole / kBlock);
-        if (size != whole) std::memcpy(context.Buffer, bytes + whole, size - whole);
-        context.Buffered = static_cast<std::uint32_t>(size - whole);
+        FeedBlocks(context.Buffer, context.Buffered, kBlock, data, size,
+                   [&](const std::uint8_t* blocks, std::size_t count) {
+                       T::Compress(context.State, blocks, count);
+                   });
+    }
+
+    // The digest of the bytes fed so far; the context is left as it was.
+    static Hash Finish(const ContextRecord<T>& context) {
+        return LastBuffer(context.State, context.Buffer, context.Buffered, context.Bits);
     }
 
     // Finishes the message and releases the context, leaving the handle null.
     static Hash Final(Context<T>& context) {
-        Hash result = LastBuffer(context->State, context->Buffer, context->Buffered, context->Bits);
+        Hash result = Finish(*context);
         context.reset();
         return result;
     }
@@ -163,8 +177,8 @@ private:
         if constexpr (T::kLengthBytes == 8) {
             StoreWord<std::uint64_t, T::kOrder>(field, length.Low);
         } else if constexpr (T::kOrder == ByteOrder::Big) {
-            StoreWord<std::uint64_t, ByteOrder::Big>(field, length.High);
-            StoreWord<std::uint64_t, ByteOrder::Big>(field + 8, length.Low);
+            const auto bytes = length.BigEndianBytes();
+            std::memcpy(field, bytes.data(), bytes.size());
         } else {
             StoreWord<std::uint64_t, ByteOrder::Little>(field, length.Low);
             StoreWord<std::uint64_t, ByteOrder::Little>(field + 8, length.High);

@@ -1,10 +1,9 @@
+// What the byte streams share on every platform: their error objects and
+// the argument checks of the stream entry points. The named-file stream
+// itself lives in stream_posix.cpp and stream_windows.cpp.
 #include "digest/stream.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "digest/errors.h"
 
@@ -14,59 +13,10 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-[[noreturn]] void RaiseOpenError(const std::string& fileName) {
-    throw EFOpenError("Unable to open file " + Quoted(fileName));
-}
-
 }  // namespace
 
-TFileStream::TFileStream(const std::string& fileName) : fileName_(fileName) {
-    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the
-    // entry is then checked to be a regular file before anything is read.
-    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) RaiseOpenError(fileName);
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        RaiseOpenError(fileName);
-    }
-}
-
-TFileStream::~TFileStream() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-std::int64_t TFileStream::Position() const {
-    off_t position = ::lseek(fd_, 0, SEEK_CUR);
-    if (position < 0) RaiseReadError(errno);
-    return position;
-}
-
-void TFileStream::SetPosition(std::int64_t position) {
-    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) RaiseReadError(errno);
-}
-
-std::int64_t TFileStream::Size() const {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) RaiseReadError(errno);
-    return info.st_size;
-}
-
-std::size_t TFileStream::Read(void* buffer, std::size_t count) {
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t delivered = 0;
-    while (delivered < count) {
-        ssize_t got = ::read(fd_, out + delivered, count - delivered);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            RaiseReadError(errno);
-        }
-        delivered += static_cast<std::size_t>(got);
-    }
-    return delivered;
+void TFileStream::RaiseOpenError() const {
+    throw EFOpenError("Unable to open file " + Quoted(fileName_));
 }
 
 void TFileStream::RaiseReadError(int error) const {

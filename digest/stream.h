@@ -39,10 +39,13 @@ public:
     const std::string& FileName() const noexcept { return fileName_; }
 
 private:
+    // The error objects of a failed open and a failed read, alike on every
+    // platform; the opening and reading themselves are the platform's own.
+    [[noreturn]] void RaiseOpenError() const;
     [[noreturn]] void RaiseReadError(int error) const;
 
     std::string fileName_;
-    int fd_ = -1;
+    int fd_ = -1;  // a C runtime file descriptor on every platform
 };
 
 }  // namespace digest

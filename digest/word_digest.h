@@ -73,6 +73,14 @@ bool TryParse(Parse&& parse, R& out) {
     }
 }
 
+// Runs a parse and falls back to `fallback` when it fails.
+template <class R, class Parse>
+R ParseOr(Parse&& parse, const R& fallback) {
+    R result = fallback;
+    if (!TryParse(parse, result)) return fallback;
+    return result;
+}
+
 // Compares the digest bytes in order as unsigned values, with the sign
 // reversed from the usual three-way comparison: -1 when `a` is the greater.
 template <ByteOrder Order, class R>

@@ -4,6 +4,7 @@
 
 #include "digest/md5.h"
 #include "support/digest_harness.h"
+#include "support/stream_cases.h"
 #include "support/vector_file.h"
 
 using namespace digest;
@@ -133,29 +134,7 @@ TEST(MD5, StreamWithoutStreamRaises) {
     }
 }
 
-TEST(MD5, StreamCountSelectsTheBytes) {
-    const std::string data = PatternBytes(1000);
-    struct Case {
-        const char* what;
-        std::int64_t start, count;
-        std::size_t from, length;
-        std::int64_t positionAfter;
-    };
-    const Case cases[] = {
-        {"0: the rest from the position", 300, 0, 300, 700, 1000},
-        {"negative: the whole stream", 300, -1, 0, 1000, 1000},
-        {"positive: that many from the position", 300, 200, 300, 200, 500},
-        {"0 at the end: the empty message", 1000, 0, 1000, 0, 1000},
-        {"0 beyond the end: the whole stream", 1200, 0, 0, 1000, 1000},
-    };
-    for (const Case& c : cases) {
-        MemoryStream stream(data);
-        stream.SetPosition(c.start);
-        EXPECT_EQ(MD5ToStr(StreamMD5(&stream, c.count)), MD5ToStr(StringMD5(data.substr(c.from, c.length))))
-            << c.what;
-        EXPECT_EQ(stream.Position(), c.positionAfter) << c.what;
-    }
-}
+TEST(MD5, StreamCountSelectsTheBytes) { ExpectStreamCountSelectsTheBytes<MD5Unit>(); }
 
 TEST(MD5, StreamReadsWholePiecesAndNeverPastTheCount) {
     const std::string data = PatternBytes(2 * kPiece + 10);

@@ -2,7 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "digest/hex.h"
 #include "support/vector_file.h"
@@ -18,6 +20,19 @@ std::string OpenSslHex(const std::string& name, const std::string& data) {
         throw std::runtime_error("EVP_Digest failed");
     }
     return ToLower(digest::BytesToHex(out, length));
+}
+
+std::string OpenSslXofHex(const std::string& name, const std::string& data, std::size_t outputBytes) {
+    const EVP_MD* md = EVP_get_digestbyname(name.c_str());
+    if (md == nullptr) throw std::runtime_error("OpenSSL has no digest " + name);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    std::vector<unsigned char> out(outputBytes);
+    if (!context || EVP_DigestInit_ex(context.get(), md, nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), data.data(), data.size()) != 1 ||
+        (outputBytes != 0 && EVP_DigestFinalXOF(context.get(), out.data(), outputBytes) != 1)) {
+        throw std::runtime_error("EVP_DigestFinalXOF failed");
+    }
+    return ToLower(digest::BytesToHex(out.data(), out.size()));
 }
 
 std::mt19937_64& Random() {

@@ -10,6 +10,10 @@ namespace testing_support {
 // Lower-case hex digest of `data` by OpenSSL's EVP digest `name` ("MD5", ...).
 std::string OpenSslHex(const std::string& name, const std::string& data);
 
+// Lower-case hex of the first `outputBytes` bytes of OpenSSL's extendable-
+// output function `name` ("SHAKE128", "SHAKE256") over `data`.
+std::string OpenSslXofHex(const std::string& name, const std::string& data, std::size_t outputBytes);
+
 // Random generator with a fixed start value, so that failures reproduce.
 std::mt19937_64& Random();
 std::string RandomBytes(std::size_t size);

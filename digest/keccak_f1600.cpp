@@ -1,0 +1,158 @@
+// Keccak-f[1600] as FIPS 202 sections 3.2 and 3.3 define it, with the lanes
+// held in a local array indexed by compile-time constants, so that the
+// compiler keeps them in registers across the rounds and the blocks.
+#include "digest/keccak_f1600.h"
+
+#include <array>
+#include <utility>
+
+#include "digest/bits.h"
+
+namespace digest::keccak {
+
+namespace {
+
+constexpr std::size_t kLanes = 25;
+constexpr std::size_t kRounds = 24;
+
+// Rotation offsets of rho (FIPS 202 Algorithm 2): starting from (x, y) =
+// (1, 0), step t gives (t + 1)(t + 2) / 2 mod 64 and moves to
+// (y, (2x + 3y) mod 5). Lane (0, 0) is not rotated. Indexed x + 5y.
+constexpr std::array<unsigned, kLanes> MakeRhoOffsets() {
+    std::array<unsigned, kLanes> offsets{};
+    unsigned x = 1, y = 0;
+    for (unsigned t = 0; t < 24; ++t) {
+        offsets[x + 5 * y] = ((t + 1) * (t + 2) / 2) % 64;
+        const unsigned next = (2 * x + 3 * y) % 5;
+        x = y;
+        y = next;
+    }
+    return offsets;
+}
+
+// One output bit of the degree-8 LFSR of FIPS 202 Algorithm 5.
+constexpr bool RoundConstantBit(unsigned t) {
+    unsigned r = 1;
+    for (unsigned i = 0; i < t % 255; ++i) {
+        r <<= 1;
+        if (r & 0x100) r ^= 0x171;  // feeds R[8] back into R[0], R[4], R[5], R[6]
+    }
+    return (r & 1) != 0;
+}
+
+// Round constants of iota (FIPS 202 Algorithm 6): bit 2^j - 1 of round i is
+// rc(j + 7i).
+constexpr std::array<std::uint64_t, kRounds> MakeRoundConstants() {
+    std::array<std::uint64_t, kRounds> constants{};
+    for (unsigned round = 0; round < kRounds; ++round) {
+        for (unsigned j = 0; j <= 6; ++j) {
+            if (RoundConstantBit(j + 7 * round)) constants[round] |= std::uint64_t{1} << ((1u << j) - 1);
+        }
+    }
+    return constants;
+}
+
+constexpr auto kRho = MakeRhoOffsets();
+constexpr auto kRoundConstants = MakeRoundConstants();
+
+static_assert(kRho[1] == 1 && kRho[2] == 62 && kRho[24] == 14);
+static_assert(kRoundConstants[0] == 0x0000000000000001ull);
+static_assert(kRoundConstants[1] == 0x0000000000008082ull);
+static_assert(kRoundConstants[23] == 0x8000000080008008ull);
+
+// pi moves lane (x, y) to (y, (2x + 3y) mod 5).
+constexpr std::size_t PiTarget(std::size_t i) {
+    const std::size_t x = i % 5, y = i / 5;
+    return y + 5 * ((2 * x + 3 * y) % 5);
+}
+
+// Calls f(integral_constant<I>) for I = 0 .. N-1, unrolled.
+template <std::size_t N, class F>
+[[gnu::always_inline]] inline void Unrolled(F&& f) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (f(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<N>{});
+}
+
+[[gnu::always_inline]] inline void Round(std::uint64_t (&a)[kLanes], std::uint64_t constant) {
+    // theta: each lane takes the parities of the two neighbouring columns.
+    std::uint64_t c[5], d[5];
+    Unrolled<5>([&](auto x) { c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20]; });
+    Unrolled<5>([&](auto x) { d[x] = c[(x + 4) % 5] ^ ROL(c[(x + 1) % 5], 1); });
+    Unrolled<kLanes>([&](auto i) { a[i] ^= d[i % 5]; });
+
+    // rho and pi together.
+    std::uint64_t b[kLanes];
+    Unrolled<kLanes>([&](auto i) { b[PiTarget(i)] = ROL(a[i], kRho[i]); });
+
+    // chi along each row.
+    Unrolled<kLanes>([&](auto i) {
+        constexpr std::size_t row = i / 5 * 5, x = i % 5;
+        a[i] = b[i] ^ (~b[row + (x + 1) % 5] & b[row + (x + 2) % 5]);
+    });
+
+    // iota.
+    a[0] ^= constant;
+}
+
+[[gnu::always_inline]] inline void PermuteLanes(std::uint64_t (&a)[kLanes]) {
+    for (std::size_t round = 0; round < kRounds; ++round) Round(a, kRoundConstants[round]);
+}
+
+[[gnu::always_inline]] inline void Load(std::uint64_t (&a)[kLanes], const TKeccakSponge& sponge) {
+    Unrolled<kLanes>([&](auto i) { a[i] = sponge[i / 5][i % 5]; });
+}
+
+[[gnu::always_inline]] inline void Store(TKeccakSponge& sponge, const std::uint64_t (&a)[kLanes]) {
+    Unrolled<kLanes>([&](auto i) { sponge[i / 5][i % 5] = a[i]; });
+}
+
+// Absorbing with the lane count known at compile time, for the rates of the
+// variants; the lanes stay in locals from the first block to the last.
+template <std::size_t RateLanes>
+void AbsorbLanes(TKeccakSponge& sponge, const std::uint8_t* blocks, std::size_t count) noexcept {
+    std::uint64_t a[kLanes];
+    Load(a, sponge);
+    for (; count > 0; --count, blocks += RateLanes * 8) {
+        Unrolled<RateLanes>([&](auto i) {
+            a[i] ^= LoadWord<std::uint64_t, ByteOrder::Little>(blocks + 8 * i);
+        });
+        PermuteLanes(a);
+    }
+    Store(sponge, a);
+}
+
+// Any other whole number of lanes.
+void AbsorbAnyRate(TKeccakSponge& sponge, const std::uint8_t* blocks, std::size_t count,
+                   std::size_t rate) noexcept {
+    for (; count > 0; --count, blocks += rate) {
+        for (std::size_t i = 0; i < rate / 8; ++i) {
+            sponge[i / 5][i % 5] ^= LoadWord<std::uint64_t, ByteOrder::Little>(blocks + 8 * i);
+        }
+        Permute(sponge);
+    }
+}
+
+}  // namespace
+
+void Permute(TKeccakSponge& sponge) noexcept {
+    std::uint64_t a[kLanes];
+    Load(a, sponge);
+    PermuteLanes(a);
+    Store(sponge, a);
+}
+
+void Absorb(TKeccakSponge& sponge, const std::uint8_t* blocks, std::size_t count,
+            std::size_t rate) noexcept {
+    switch (rate) {
+        case 72: return AbsorbLanes<9>(sponge, blocks, count);
+        case 104: return AbsorbLanes<13>(sponge, blocks, count);
+        case 128: return AbsorbLanes<16>(sponge, blocks, count);
+        case 136: return AbsorbLanes<17>(sponge, blocks, count);
+        case 144: return AbsorbLanes<18>(sponge, blocks, count);
+        case 168: return AbsorbLanes<21>(sponge, blocks, count);
+        default: return AbsorbAnyRate(sponge, blocks, count, rate);
+    }
+}
+
+}  // namespace digest::keccak

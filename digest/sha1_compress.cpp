@@ -1,0 +1,59 @@
+// The SHA-1 block compression of FIPS 180-4, section 6.1.2, fully unrolled.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "digest/bits.h"
+#include "digest/sha1.h"
+
+namespace digest {
+
+namespace {
+
+// One constant for each group of 20 steps.
+constexpr std::uint32_t kK[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
+
+// One step: e += ROL(a, 5) + f(b, c, d) + K + W[t]; b = ROL(b, 30). The
+// words then change roles instead of places. Only the last 16 schedule words
+// are kept, in a ring.
+template <unsigned I>
+inline void Step(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32_t d,
+                 std::uint32_t& e, std::uint32_t* w) {
+    if constexpr (I >= 16) {
+        w[I % 16] = ROL(w[(I - 3) % 16] ^ w[(I - 8) % 16] ^ w[(I - 14) % 16] ^ w[I % 16], 1);
+    }
+    std::uint32_t f;
+    if constexpr (I < 20) {
+        f = ((c ^ d) & b) ^ d;  // Ch
+    } else if constexpr (I < 40 || I >= 60) {
+        f = b ^ c ^ d;  // Parity
+    } else {
+        f = (b & c) | ((b | c) & d);  // Maj
+    }
+    e += ROL(a, 5) + f + kK[I / 20] + w[I % 16];
+    b = ROL(b, 30);
+}
+
+template <std::size_t... I>
+inline void Steps(std::uint32_t (&v)[5], std::uint32_t* w, std::index_sequence<I...>) {
+    // Step t works on (a, b, c, d, e) rotated right by t mod 5 places.
+    (Step<I>(v[(5 - I % 5) % 5], v[(6 - I % 5) % 5], v[(7 - I % 5) % 5], v[(8 - I % 5) % 5],
+             v[(9 - I % 5) % 5], w),
+     ...);
+}
+
+}  // namespace
+
+void SHA1Traits::Compress(TSHA1Hash& hash, const std::uint8_t* blocks, std::size_t count) noexcept {
+    auto h = hash.Words;
+    for (; count > 0; --count, blocks += 64) {
+        std::uint32_t w[16];
+        for (unsigned i = 0; i < 16; ++i) w[i] = LoadWord<std::uint32_t, ByteOrder::Big>(blocks + 4 * i);
+        std::uint32_t v[5] = {h[0], h[1], h[2], h[3], h[4]};
+        Steps(v, w, std::make_index_sequence<80>{});
+        for (unsigned i = 0; i < 5; ++i) h[i] += v[i];
+    }
+    hash.Words = h;
+}
+
+}  // namespace digest

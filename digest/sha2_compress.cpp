@@ -1,0 +1,93 @@
+// The two SHA-2 block compressions of FIPS 180-4 (section 6.2.2 for 32-bit
+// words and 64-byte blocks, section 6.4.2 for 64-bit words and 128-byte
+// blocks), fully unrolled. Both follow one round template; they differ in
+// word width, round count, constants and rotation amounts.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "digest/bits.h"
+#include "digest/sha2.h"
+#include "digest/sha2_constants.h"
+
+namespace digest {
+
+namespace {
+
+struct Params32 {
+    using Word = std::uint32_t;
+    static constexpr const Word* kK = sha2::kRoundConstants32;
+    static constexpr std::size_t kRounds = 64;
+    // Rotations of the round functions Sigma0 and Sigma1, and the rotations
+    // and final shift of the schedule functions sigma0 and sigma1.
+    static constexpr unsigned kSum0[3] = {2, 13, 22}, kSum1[3] = {6, 11, 25};
+    static constexpr unsigned kSig0[3] = {7, 18, 3}, kSig1[3] = {17, 19, 10};
+};
+
+struct Params64 {
+    using Word = std::uint64_t;
+    static constexpr const Word* kK = sha2::kRoundConstants64;
+    static constexpr std::size_t kRounds = 80;
+    static constexpr unsigned kSum0[3] = {28, 34, 39}, kSum1[3] = {14, 18, 41};
+    static constexpr unsigned kSig0[3] = {1, 8, 7}, kSig1[3] = {19, 61, 6};
+};
+
+template <class W>
+inline W Sum(W x, const unsigned (&r)[3]) {
+    return ROR(x, r[0]) ^ ROR(x, r[1]) ^ ROR(x, r[2]);
+}
+
+template <class W>
+inline W Sig(W x, const unsigned (&r)[3]) {
+    return ROR(x, r[0]) ^ ROR(x, r[1]) ^ (x >> r[2]);
+}
+
+// One round. T1 goes into d (the next e) and T1 + T2 into h (the next a);
+// the words then change roles instead of places. Only the last 16 schedule
+// words are kept, in a ring.
+template <class P, unsigned I, class W = typename P::Word>
+inline void Round(W a, W b, W c, W& d, W e, W f, W g, W& h, W* w) {
+    if constexpr (I >= 16) {
+        w[I % 16] += Sig(w[(I - 2) % 16], P::kSig1) + w[(I - 7) % 16] + Sig(w[(I - 15) % 16], P::kSig0);
+    }
+    const W t1 = h + Sum(e, P::kSum1) + (((f ^ g) & e) ^ g) + P::kK[I] + w[I % 16];
+    d += t1;
+    h = t1 + Sum(a, P::kSum0) + ((a & b) | ((a | b) & c));
+}
+
+template <class P, std::size_t... I, class W = typename P::Word>
+inline void Rounds(W (&v)[8], W* w, std::index_sequence<I...>) {
+    // Round t works on (a, ..., h) rotated right by t mod 8 places.
+    (Round<P, I>(v[(8 - I % 8) % 8], v[(9 - I % 8) % 8], v[(10 - I % 8) % 8], v[(11 - I % 8) % 8],
+                 v[(12 - I % 8) % 8], v[(13 - I % 8) % 8], v[(14 - I % 8) % 8],
+                 v[(15 - I % 8) % 8], w),
+     ...);
+}
+
+template <class P, class Hash>
+inline void CompressBlocks(Hash& hash, const std::uint8_t* blocks, std::size_t count) {
+    using W = typename P::Word;
+    auto h = hash.Words;
+    for (; count > 0; --count, blocks += 16 * sizeof(W)) {
+        W w[16];
+        for (unsigned i = 0; i < 16; ++i) w[i] = LoadWord<W, ByteOrder::Big>(blocks + sizeof(W) * i);
+        W v[8] = {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]};
+        Rounds<P>(v, w, std::make_index_sequence<P::kRounds>{});
+        for (unsigned i = 0; i < 8; ++i) h[i] += v[i];
+    }
+    hash.Words = h;
+}
+
+}  // namespace
+
+void SHA2_32Traits::Compress(TSHA2Hash_32& hash, const std::uint8_t* blocks,
+                             std::size_t count) noexcept {
+    CompressBlocks<Params32>(hash, blocks, count);
+}
+
+void SHA2_64Traits::Compress(TSHA2Hash_64& hash, const std::uint8_t* blocks,
+                             std::size_t count) noexcept {
+    CompressBlocks<Params64>(hash, blocks, count);
+}
+
+}  // namespace digest

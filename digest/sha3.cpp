@@ -1,0 +1,287 @@
+// The Keccak family in three layers: the permutation (keccak_f1600.cpp), the
+// sponge below (absorb whole blocks, pad, squeeze), and the named variants as
+// rows of one table. The entry points are thin wrappers over the sponge.
+#include "digest/sha3.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "digest/bits.h"
+#include "digest/errors.h"
+#include "digest/hex.h"
+#include "digest/keccak_f1600.h"
+#include "digest/merkle_damgard.h"
+
+namespace digest {
+
+namespace {
+
+struct KeccakVariant {
+    std::uint32_t Rate;        // bytes absorbed per permutation
+    std::uint32_t OutputBits;  // 0: chosen by the caller
+    std::uint8_t Padding;      // first padding byte; the last byte of the block gets 0x80
+};
+
+// Indexed by the ordinal of TKeccakHashSize.
+constexpr KeccakVariant kKeccakVariants[] = {
+    {144, 224, 0x01},  // Keccak224
+    {136, 256, 0x01},  // Keccak256
+    {104, 384, 0x01},  // Keccak384
+    {72, 512, 0x01},   // Keccak512
+    {128, 0, 0x01},    // Keccak_b: rate 1024 bits, capacity 576 bits
+    {144, 224, 0x06},  // SHA3_224
+    {136, 256, 0x06},  // SHA3_256
+    {104, 384, 0x06},  // SHA3_384
+    {72, 512, 0x06},   // SHA3_512
+    {168, 0, 0x1F},    // SHAKE128
+    {136, 0, 0x1F},    // SHAKE256
+};
+constexpr std::size_t kVariantCount = std::size(kKeccakVariants);
+static_assert(kVariantCount == static_cast<std::size_t>(TKeccakHashSize::SHAKE256) + 1);
+static_assert(std::max({144, 136, 104, 72, 128, 168}) == kMaxKeccakRate);
+
+// Streams are read in pieces of the largest multiple of the rate not above
+// this size, so that every full piece is absorbed straight from the buffer.
+constexpr std::size_t kPieceLimit = 1048576;
+
+// The ordinal as the error texts print it.
+std::string Ordinal(TKeccakHashSize size) {
+    return std::to_string(static_cast<std::int32_t>(size));
+}
+
+// The variant's row, or nullptr for a value outside the enumeration.
+const KeccakVariant* FindVariant(TKeccakHashSize size) {
+    const auto index = static_cast<std::size_t>(size);
+    return index < kVariantCount ? &kKeccakVariants[index] : nullptr;
+}
+
+// The variant's row; an unknown variant raises
+// "<entryPoint>: Unknown hash size (<ordinal>)<end>".
+const KeccakVariant& RequireVariant(TKeccakHashSize size, const char* entryPoint,
+                                    const char* end = ".") {
+    const KeccakVariant* variant = FindVariant(size);
+    if (variant == nullptr) {
+        throw Exception(std::string(entryPoint) + ": Unknown hash size (" + Ordinal(size) + ")" + end);
+    }
+    return *variant;
+}
+
+// A state whose block size is not its variant's rate (a hand-made or damaged
+// record) would make the sponge read past its lanes; it is refused.
+const KeccakVariant& RequireConsistentState(const TKeccakState& state, const char* entryPoint,
+                                            const char* end) {
+    const KeccakVariant& variant = RequireVariant(state.HashSize, entryPoint, end);
+    if (state.BlockSize != variant.Rate) {
+        throw Exception(std::string(entryPoint) + ": Block size " + std::to_string(state.BlockSize) +
+                        " does not match hash size (" + Ordinal(state.HashSize) + ").");
+    }
+    return variant;
+}
+
+std::vector<std::uint8_t> AllocateOutput(std::size_t size) {
+    try {
+        return std::vector<std::uint8_t>(size);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
+
+// Copies `size` output bytes out of the sponge, permuting after every full
+// rate when more are needed.
+void Squeeze(TKeccakSponge& sponge, std::size_t rate, std::uint8_t* out, std::size_t size) {
+    std::uint8_t bytes[sizeof(TKeccakSponge)];
+    for (;;) {
+        const std::size_t piece = std::min(size, rate);
+        for (std::size_t lane = 0; lane * 8 < piece; ++lane) {
+            StoreWord<std::uint64_t, ByteOrder::Little>(bytes + 8 * lane, sponge[lane / 5][lane % 5]);
+        }
+        std::memcpy(out, bytes, piece);
+        out += piece;
+        size -= piece;
+        if (size == 0) return;
+        keccak::Permute(sponge);
+    }
+}
+
+// Reads a stream in pieces of a whole number of blocks; the first short read
+// ends the message, so a stream that ends early gives the digest of what it
+// delivered.
+TKeccakHash AbsorbStream(TKeccakState state, TStream& stream, std::int64_t count) {
+    const std::size_t pieceSize = kPieceLimit / state.BlockSize * state.BlockSize;
+    count = ResolveStreamCount(stream, count);
+    auto piece = md::AllocatePiece(pieceSize);
+    for (;;) {
+        const std::size_t want = count > static_cast<std::int64_t>(pieceSize)
+                                     ? pieceSize
+                                     : static_cast<std::size_t>(count);
+        const std::size_t got = stream.Read(piece.get(), want);
+        if (got < pieceSize) return LastBufferSHA3(state, piece.get(), got);
+        keccak::Absorb(state.Sponge, piece.get(), pieceSize / state.BlockSize, state.BlockSize);
+        count -= static_cast<std::int64_t>(got);
+    }
+}
+
+}  // namespace
+
+std::uint32_t GetBlockSize(TKeccakHashSize HashSize) {
+    return RequireVariant(HashSize, "GetBlockSize").Rate;
+}
+
+TKeccakState InitialSHA3State(TKeccakHashSize HashSize, std::uint32_t HashBits) {
+    const KeccakVariant& variant = RequireVariant(HashSize, "InitialSHA3State");
+    if (variant.OutputBits == 0 && HashBits % 8 != 0) {
+        throw Exception("InitialSHA3State: HashBits must be divisible by 8.");
+    }
+    TKeccakState state;
+    state.HashSize = HashSize;
+    state.HashBits = variant.OutputBits != 0 ? variant.OutputBits : HashBits;
+    state.BlockSize = variant.Rate;
+    return state;
+}
+
+std::string SHA3ToStr(const TKeccakHash& Hash) { return BytesToHex(Hash.Data.data(), Hash.Data.size()); }
+
+TKeccakHash StrToSHA3(TKeccakHashSize HashSize, const std::string& Str) {
+    const KeccakVariant* variant = FindVariant(HashSize);
+    if (variant == nullptr) {
+        throw Exception("StrToSHA3: Unknown source hash size (" + Ordinal(HashSize) + ").");
+    }
+    const std::size_t digits =
+        variant->OutputBits != 0 ? variant->OutputBits / 4 : Str.size() / 2 * 2;
+    TKeccakHash hash;
+    hash.HashSize = HashSize;
+    hash.HashBits = static_cast<std::uint32_t>(digits * 4);
+    hash.Data = AllocateOutput(digits / 2);
+    ParseHexGroups(Str, digits, digits, 2, hash.Data.data());
+    return hash;
+}
+
+bool TryStrToSHA3(TKeccakHashSize HashSize, const std::string& Str, TKeccakHash& Hash) {
+    try {
+        Hash = StrToSHA3(HashSize, Str);
+        return true;
+    } catch (...) {
+        Hash.HashBits = 0;
+        Hash.Data.clear();
+        return false;
+    }
+}
+
+TKeccakHash StrToSHA3Def(TKeccakHashSize HashSize, const std::string& Str,
+                         const TKeccakHash& Default) {
+    TKeccakHash result;
+    return TryStrToSHA3(HashSize, Str, result) ? result : Default;
+}
+
+bool SameSHA3(const TKeccakHash& A, const TKeccakHash& B) {
+    return A.HashBits == B.HashBits && A.HashSize == B.HashSize && A.Data == B.Data;
+}
+
+TKeccakHash BinaryCorrectSHA3(const TKeccakHash& Hash) { return Hash; }
+
+void BufferSHA3(TKeccakState& State, const void* Buffer, std::size_t Size) {
+    if (Size == 0) return;
+    RequireConsistentState(State, "BufferSHA3", ".");
+    if (Size % State.BlockSize != 0) {
+        throw Exception("BufferSHA3: Buffer size is not divisible by " +
+                        std::to_string(State.BlockSize) + ".");
+    }
+    keccak::Absorb(State.Sponge, static_cast<const std::uint8_t*>(Buffer), Size / State.BlockSize,
+                   State.BlockSize);
+}
+
+TKeccakHash LastBufferSHA3(TKeccakState State, const void* Buffer, std::size_t Size) {
+    const KeccakVariant& variant = RequireConsistentState(State, "LastBufferSHA3", "");
+    const std::size_t rate = State.BlockSize;
+    const auto* bytes = static_cast<const std::uint8_t*>(Buffer);
+    const std::size_t whole = Size - Size % rate;
+    keccak::Absorb(State.Sponge, bytes, whole / rate, rate);
+
+    // pad10*1 in whole bytes: the variant's padding byte after the tail, 0x80
+    // added to the last byte of the block (both in one byte for a tail of
+    // rate - 1 bytes).
+    std::uint8_t block[kMaxKeccakRate] = {};
+    const std::size_t tail = Size - whole;
+    if (tail != 0) std::memcpy(block, bytes + whole, tail);
+    block[tail] = variant.Padding;
+    block[rate - 1] |= 0x80;
+    keccak::Absorb(State.Sponge, block, 1, rate);
+
+    TKeccakHash hash;
+    hash.HashSize = State.HashSize;
+    hash.HashBits = State.HashBits;
+    hash.Data = AllocateOutput(State.HashBits / 8);
+    if (!hash.Data.empty()) Squeeze(State.Sponge, rate, hash.Data.data(), hash.Data.size());
+    return hash;
+}
+
+TKeccakHash MemorySHA3(TKeccakHashSize HashSize, const void* Buffer, std::size_t Size,
+                       std::uint32_t HashBits) {
+    return LastBufferSHA3(InitialSHA3State(HashSize, HashBits), Buffer, Size);
+}
+
+TKeccakHash StringSHA3(TKeccakHashSize HashSize, const std::string& Str, std::uint32_t HashBits) {
+    return MemorySHA3(HashSize, Str.data(), Str.size(), HashBits);
+}
+
+TKeccakHash WideStringSHA3(TKeccakHashSize HashSize, const std::u16string& Str,
+                           std::uint32_t HashBits) {
+    return md::WithUtf16LeBytes(Str, [&](const void* bytes, std::size_t size) {
+        return MemorySHA3(HashSize, bytes, size, HashBits);
+    });
+}
+
+TKeccakHash AnsiStringSHA3(TKeccakHashSize HashSize, const std::string& Str,
+                           std::uint32_t HashBits) {
+    return StringSHA3(HashSize, Str, HashBits);
+}
+
+TKeccakHash StreamSHA3(TKeccakHashSize HashSize, TStream* Stream, std::uint32_t HashBits,
+                       std::int64_t Count) {
+    TStream& stream = RequireStream(Stream, "StreamSHA3");
+    // The variant is checked by GetBlockSize first, so that an unknown one
+    // raises its text; every argument is checked before the stream is touched.
+    GetBlockSize(HashSize);
+    return AbsorbStream(InitialSHA3State(HashSize, HashBits), stream, Count);
+}
+
+TKeccakHash FileSHA3(TKeccakHashSize HashSize, const std::string& FileName,
+                     std::uint32_t HashBits) {
+    TFileStream stream(FileName);
+    return StreamSHA3(HashSize, &stream, HashBits, -1);
+}
+
+TSHA3Context InitSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits) {
+    const TKeccakState state = InitialSHA3State(HashSize, HashBits);
+    TSHA3Context context = md::AllocateRecord<TSHA3ContextRecord>();
+    context->State = state;
+    return context;
+}
+
+void UpdateSHA3(TSHA3Context& Context, const void* Buffer, std::size_t Size) {
+    TSHA3ContextRecord& context = *Context;
+    const std::size_t rate = context.State.BlockSize;
+    md::FeedBlocks(context.Buffer, context.Buffered, rate, Buffer, Size,
+                   [&](const std::uint8_t* blocks, std::size_t count) {
+                       keccak::Absorb(context.State.Sponge, blocks, count, rate);
+                   });
+}
+
+TKeccakHash FinalSHA3(TSHA3Context& Context, const void* Buffer, std::size_t Size) {
+    UpdateSHA3(Context, Buffer, Size);
+    return FinalSHA3(Context);
+}
+
+TKeccakHash FinalSHA3(TSHA3Context& Context) {
+    TKeccakHash result = LastBufferSHA3(Context->State, Context->Buffer, Context->Buffered);
+    Context.reset();
+    return result;
+}
+
+TKeccakHash SHA3_Hash(TKeccakHashSize HashSize, const void* Buffer, std::size_t Size,
+                      std::uint32_t HashBits) {
+    return MemorySHA3(HashSize, Buffer, Size, HashBits);
+}
+
+}  // namespace digest

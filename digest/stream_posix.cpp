@@ -1,0 +1,60 @@
+// The named-file stream on POSIX systems, over a plain file descriptor.
+#include "digest/stream.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace digest {
+
+TFileStream::TFileStream(const std::string& fileName) : fileName_(fileName) {
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the
+    // entry is then checked to be a regular file before anything is read.
+    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) RaiseOpenError();
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        RaiseOpenError();
+    }
+}
+
+TFileStream::~TFileStream() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t TFileStream::Position() const {
+    off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    if (position < 0) RaiseReadError(errno);
+    return position;
+}
+
+void TFileStream::SetPosition(std::int64_t position) {
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) RaiseReadError(errno);
+}
+
+std::int64_t TFileStream::Size() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) RaiseReadError(errno);
+    return info.st_size;
+}
+
+std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t delivered = 0;
+    while (delivered < count) {
+        ssize_t got = ::read(fd_, out + delivered, count - delivered);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            RaiseReadError(errno);
+        }
+        delivered += static_cast<std::size_t>(got);
+    }
+    return delivered;
+}
+
+}  // namespace digest

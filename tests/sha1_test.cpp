@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "digest/hex.h"
+#include "digest/sha1.h"
+#include "support/digest_harness.h"
+#include "support/vector_file.h"
+
+using namespace digest;
+using namespace testing_support;
+
+namespace {
+
+struct SHA1Unit {
+    static std::string Hex(const TSHA1Hash& hash) { return ToLower(SHA1ToStr(hash)); }
+    static TSHA1Hash Memory(const std::string& m) { return MemorySHA1(m.data(), m.size()); }
+    static TSHA1Hash Hash(const std::string& m) { return SHA1_Hash(m.data(), m.size()); }
+    static TSHA1Hash String(const std::string& m) { return StringSHA1(m); }
+    static TSHA1Hash AnsiString(const std::string& m) { return AnsiStringSHA1(m); }
+    static TSHA1Hash Stream(TStream* s, std::int64_t count) { return StreamSHA1(s, count); }
+    static TSHA1Hash File(const std::string& name) { return FileSHA1(name); }
+    static TSHA1Hash Blockwise(const std::string& m) {
+        TSHA1Hash hash = InitialSHA1State;
+        const std::size_t whole = m.size() / 64 * 64;
+        BufferSHA1(hash, m.data(), whole);
+        return LastBufferSHA1(hash, m.data() + whole, m.size() - whole, std::uint64_t{m.size()} * 8);
+    }
+    static TSHA1Context Init() { return InitSHA1(); }
+    static void Update(TSHA1Context& c, const void* p, std::size_t n) { UpdateSHA1(c, p, n); }
+    static TSHA1Hash Final(TSHA1Context& c) { return FinalSHA1(c); }
+};
+
+std::string OracleSHA1(const std::string& message) { return OpenSslHex("SHA1", message); }
+
+constexpr std::size_t kPiece = 4096;
+
+TEST(SHA1, NistMessagesThroughEveryEntryPoint) {
+    ExpectVectorFile<SHA1Unit>("sha1_sha2/SHA1ShortMsg.rsp", 8);
+    ExpectVectorFile<SHA1Unit>("sha1_sha2/SHA1LongMsg.rsp", 8);
+}
+
+TEST(SHA1, NistMonteCarlo) { ExpectMonteCarloFile<SHA1Unit>("sha1_sha2/SHA1Monte.rsp"); }
+
+TEST(SHA1, PrintsFortyUpperCaseDigits) {
+    EXPECT_EQ(SHA1ToStr(StringSHA1("abc")), "A9993E364706816ABA3E25717850C26C9CD0D89D");
+}
+
+TEST(SHA1, AgreesWithOpenSslOnRandomMessages) {
+    for (int round = 0; round < 300; ++round) {
+        const std::string message = RandomBytes(RandomBelow(3 * kPiece));
+        ExpectEveryEntryPoint<SHA1Unit>(message, OracleSHA1(message));
+    }
+}
+
+// Lengths around the block, the padding limit and the stream piece.
+TEST(SHA1, AgreesWithOpenSslAtBoundaries) {
+    TempDir dir;
+    for (std::size_t size : {0, 1, 2, 3, 4, 5, 6, 7, 8, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128,
+                             129, 4095, 4096, 4097, 8191, 8192, 8193}) {
+        const std::string message = PatternBytes(size);
+        ExpectEveryEntryPoint<SHA1Unit>(message, OracleSHA1(message), &dir);
+    }
+}
+
+TEST(SHA1, EveryUpdateSplitOfAMessageGivesTheSameDigest) {
+    const std::string message = PatternBytes(200);
+    const std::string expected = OracleSHA1(message);
+    for (std::size_t first = 0; first <= message.size(); ++first) {
+        for (std::size_t second : {first, first + 1, first + 63, first + 64, first + 65}) {
+            if (second > message.size()) continue;
+            ASSERT_EQ(IncrementalHex<SHA1Unit>(message, {first, second}), expected)
+                << "cuts at " << first << " and " << second;
+        }
+    }
+}
+
+TEST(SHA1, FinalWithDataFeedsItFirst) {
+    const std::string message = PatternBytes(150);
+    TSHA1Context context = InitSHA1();
+    UpdateSHA1(context, message.data(), 70);
+    EXPECT_EQ(SHA1ToStr(FinalSHA1(context, message.data() + 70, 80)), SHA1ToStr(StringSHA1(message)));
+    EXPECT_EQ(context, nullptr);
+}
+
+TEST(SHA1, LastBufferEncodesTheGivenLengthBigEndian) {
+    // A tail of 3 bytes with a claimed length of 0x0102030405060708 bits is
+    // one block: the bytes, 0x80, zeros, then the length, high byte first.
+    std::uint8_t block[64] = {'a', 'b', 'c', 0x80};
+    const std::uint8_t length[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::memcpy(block + 56, length, 8);
+    TSHA1Hash byHand = InitialSHA1State;
+    BufferSHA1(byHand, block, 64);
+    EXPECT_EQ(SHA1ToStr(LastBufferSHA1(InitialSHA1State, "abc", 3, 0x0102030405060708ull)),
+              SHA1ToStr(byHand));
+}
+
+TEST(SHA1, ErrorsCarryTheirClassAndMessage) {
+    TSHA1Hash hash = InitialSHA1State;
+    const std::string data = PatternBytes(100);
+    ExpectError([&] { BufferSHA1(hash, data.data(), 100); }, "Exception",
+                "BufferSHA1: Buffer size is not divisible by 64.");
+    EXPECT_TRUE(SameSHA1(hash, InitialSHA1State)) << "the hash is untouched";
+    BufferSHA1(hash, data.data(), 0);
+    EXPECT_TRUE(SameSHA1(hash, InitialSHA1State));
+
+    ExpectError([] { StreamSHA1(nullptr, -1); }, "Exception", "StreamSHA1: Stream is not assigned.");
+    ExpectError([] { FileSHA1("/nonexistent/file"); }, "EFOpenError",
+                "Unable to open file \"/nonexistent/file\"");
+    ExpectError([] { StrToSHA1("0123456" "g" + std::string(32, '0')); }, "EConvertError",
+                "\"$0123456g\" is an invalid integer");
+}
+
+TEST(SHA1, StreamReadsWholePiecesOfFourKilobytes) { ExpectStreamPieces<SHA1Unit>(kPiece); }
+
+TEST(SHA1, StreamThatEndsEarlyOrFailsIsNotTakenForTheWholeData) {
+    ExpectShortAndFailingStreams<SHA1Unit>(kPiece);
+}
+
+TEST(SHA1, WideStringDigestsUtf16CodeUnitsLowByteFirst) {
+    EXPECT_EQ(ToLower(SHA1ToStr(WideStringSHA1(u"a\u20ACb"))),
+              OracleSHA1(std::string("a\0\xAC\x20" "b\0", 6)));
+}
+
+TEST(SHA1, ParsesRightAlignedWordGroups) {
+    const std::string abc = "A9993E364706816ABA3E25717850C26C9CD0D89D";
+    struct Case {
+        std::string text;
+        TSHA1Hash expected;
+    };
+    const Case cases[] = {
+        {"FFFFFFFF" + std::string(32, '0'), {{0xFFFFFFFFu, 0, 0, 0, 0}}},
+        {"zz" + abc, StringSHA1("abc")},
+        {ToLower(abc), StringSHA1("abc")},
+        {abc.substr(1), {{0x09993E36u, 0x4706816Au, 0xBA3E2571u, 0x7850C26Cu, 0x9CD0D89Du}}},
+        {"1", {{0, 0, 0, 0, 1}}},
+        {"", {{0, 0, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StrToSHA1(c.text).Words, c.expected.Words) << c.text;
+    }
+}
+
+TEST(SHA1, TryAndDefaultSwallowOnlyParseFailures) {
+    const TSHA1Hash x = StringSHA1("x"), y = StringSHA1("y");
+    for (const std::string& bad : {std::string("$1234567") + std::string(32, '0'),
+                                   std::string(39, '0') + "-", std::string(40, ' ')}) {
+        TSHA1Hash untouched = x;
+        EXPECT_FALSE(TryStrToSHA1(bad, untouched)) << bad;
+        EXPECT_TRUE(SameSHA1(untouched, x));
+        EXPECT_TRUE(SameSHA1(StrToSHA1Def(bad, y), y));
+    }
+    TSHA1Hash parsed{};
+    EXPECT_TRUE(TryStrToSHA1(SHA1ToStr(x), parsed));
+    EXPECT_TRUE(SameSHA1(parsed, x));
+    EXPECT_TRUE(SameSHA1(StrToSHA1Def(SHA1ToStr(x), y), x));
+}
+
+TEST(SHA1, CompareFollowsTheTextOrderWithReversedSign) {
+    for (int round = 0; round < 200; ++round) {
+        const TSHA1Hash a = StringSHA1(RandomBytes(8));
+        TSHA1Hash b = a;
+        b.Words[RandomBelow(5)] ^= static_cast<std::uint32_t>(1 + RandomBelow(0xFFFFFFFE));
+        const int textOrder = SHA1ToStr(a).compare(SHA1ToStr(b));
+        EXPECT_EQ(CompareSHA1(a, b), textOrder > 0 ? -1 : 1);
+        EXPECT_EQ(CompareSHA1(b, a), -CompareSHA1(a, b));
+    }
+    EXPECT_EQ(CompareSHA1(StringSHA1("a"), StringSHA1("a")), 0);
+}
+
+TEST(SHA1, BinaryCorrectLaysTheDigestBytesOutInTextOrder) {
+    const TSHA1Hash hash = StringSHA1("abc");
+    const TSHA1Hash corrected = BinaryCorrectSHA1(hash);
+    EXPECT_EQ(BytesToHex(reinterpret_cast<const std::uint8_t*>(corrected.Words.data()), 20),
+              SHA1ToStr(hash));
+    EXPECT_EQ(BinaryCorrectSHA1(corrected).Words, hash.Words);
+}
+
+}  // namespace
