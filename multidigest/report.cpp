@@ -1,10 +1,14 @@
 #include "multidigest/report.h"
 
 #include <new>
+#include <utility>
 #include <string_view>
 
 #include "digest/errors.h"
 #include "digest/md5.h"
+#include "digest/sha1.h"
+#include "digest/sha2.h"
+#include "digest/sha3.h"
 #include "digest/stream.h"
 #include "multidigest/con_utils.h"
 
@@ -29,9 +33,36 @@ constexpr std::string_view kUsage[] = {
     "multidigest/report.cpp, revision 1, 2026-12-13",
 };
 
-// Every value starts in column 16, after a 15-column label.
-constexpr std::string_view kSizeLabel = "Filesize       ";
-constexpr std::string_view kMD5Label = "MD5            ";
+// Every value starts in column 16: labels take 13 columns, then two spaces.
+constexpr std::size_t kLabelWidth = 13;
+constexpr std::string_view kSeparator = "  ";
+
+constexpr std::string_view kSHA2Section = "---=[ SHA2 Family ]=---";
+constexpr std::string_view kSHA3Section = "---=[ SHA3 Family ]=---";
+
+// The SHA-2 and SHA-3 lines are labelled with the member names of the size
+// enumerations, in enumeration order.
+using digest::TKeccakHashSize;
+using digest::TSHA2HashSize;
+
+constexpr std::pair<TSHA2HashSize, std::string_view> kSHA2Lines[] = {
+    {TSHA2HashSize::sha224, "sha224"},         {TSHA2HashSize::sha256, "sha256"},
+    {TSHA2HashSize::sha384, "sha384"},         {TSHA2HashSize::sha512, "sha512"},
+    {TSHA2HashSize::sha512_224, "sha512_224"}, {TSHA2HashSize::sha512_256, "sha512_256"},
+};
+
+constexpr std::pair<TKeccakHashSize, std::string_view> kSHA3Lines[] = {
+    {TKeccakHashSize::Keccak224, "Keccak224"}, {TKeccakHashSize::Keccak256, "Keccak256"},
+    {TKeccakHashSize::Keccak384, "Keccak384"}, {TKeccakHashSize::Keccak512, "Keccak512"},
+    {TKeccakHashSize::Keccak_b, "Keccak_b"},   {TKeccakHashSize::SHA3_224, "SHA3_224"},
+    {TKeccakHashSize::SHA3_256, "SHA3_256"},   {TKeccakHashSize::SHA3_384, "SHA3_384"},
+    {TKeccakHashSize::SHA3_512, "SHA3_512"},   {TKeccakHashSize::SHAKE128, "SHAKE128"},
+    {TKeccakHashSize::SHAKE256, "SHAKE256"},
+};
+
+// Output length asked of every SHA-3 family member; the fixed-length ones
+// ignore it.
+constexpr std::uint32_t kSHA3Bits = 256;
 
 constexpr unsigned kMinHexDigits = 8;
 
@@ -42,12 +73,14 @@ constexpr std::string_view kFatalMiddle = " error raised, with message: ";
 
 void WriteValueLine(std::string_view label, const std::string& value) {
     std::string line(label);
-    line += value;
+    line.resize(kLabelWidth, ' ');
+    line.append(kSeparator).append(value);
     WriteLine(line);
 }
 
-// The size line and the digest lines of one file. Each digest is complete
-// before its line is printed, so an error never leaves half a line.
+// The size line and the digest lines of one file, each digest reading the
+// file afresh. A digest is complete before its line is printed, so an error
+// never leaves half a line.
 void ReportFile(const std::string& name) {
     std::int64_t size;
     {
@@ -55,7 +88,16 @@ void ReportFile(const std::string& name) {
         size = file.Size();
     }
     WriteLine(SizeLine(size));
-    WriteValueLine(kMD5Label, digest::MD5ToStr(digest::FileMD5(name)));
+    WriteValueLine("MD5", digest::MD5ToStr(digest::FileMD5(name)));
+    WriteValueLine("SHA1 (sha160)", digest::SHA1ToStr(digest::FileSHA1(name)));
+    WriteLine(kSHA2Section);
+    for (const auto& [size, label] : kSHA2Lines) {
+        WriteValueLine(label, digest::SHA2ToStr(digest::FileSHA2(size, name)));
+    }
+    WriteLine(kSHA3Section);
+    for (const auto& [size, label] : kSHA3Lines) {
+        WriteValueLine(label, digest::SHA3ToStr(digest::FileSHA3(size, name, kSHA3Bits)));
+    }
 }
 
 void ReportError(const char* className, const std::string& message) {
@@ -70,7 +112,9 @@ void ReportError(const char* className, const std::string& message) {
 std::string SizeLine(std::int64_t size) {
     unsigned hexDigits = kMinHexDigits;
     while (hexDigits < 16 && (static_cast<std::uint64_t>(size) >> (4 * hexDigits)) != 0) ++hexDigits;
-    std::string line(kSizeLabel);
+    std::string line("Filesize");
+    line.resize(kLabelWidth, ' ');
+    line.append(kSeparator);
     line += con_utils::IntToGroupedStr(size);
     line += "  (";
     line += con_utils::IntToHexStr(static_cast<std::uint64_t>(size), hexDigits);

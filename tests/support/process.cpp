@@ -70,6 +70,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
         ::dup2(out, 1);
         ::dup2(err, 2);
         if (options.closeStdout) ::close(1);
+        for (const std::string& setting : options.environment) ::putenv(const_cast<char*>(setting.c_str()));
         if (options.unprivileged && ::geteuid() == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
                 ::_exit(126);
@@ -125,6 +126,45 @@ ProcessResult RunOnTerminal(const std::vector<std::string>& argv, unsigned short
     result.err = ReadAll(err);
     ::close(err);
     return result;
+}
+
+namespace {
+
+std::string Contents(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+    return text;
+}
+
+}  // namespace
+
+InProcessResult RunInProcess(ProgramMain program, std::vector<std::string> words, std::FILE* out) {
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::FILE* err = std::tmpfile();
+    std::FILE* captured = out == nullptr ? std::tmpfile() : nullptr;
+    if (err == nullptr || (out == nullptr && captured == nullptr)) Fail("tmpfile");
+    InProcessResult result;
+    result.status = program(static_cast<int>(words.size()), argv.data(), captured != nullptr ? captured : out, err);
+    if (captured != nullptr) {
+        result.out = Contents(captured);
+        std::fclose(captured);
+    }
+    result.err = Contents(err);
+    std::fclose(err);
+    return result;
+}
+
+ScopedWorkingDir::ScopedWorkingDir(const std::string& path) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+}
+
+ScopedWorkingDir::~ScopedWorkingDir() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
 }
 
 TempDir::TempDir() {
