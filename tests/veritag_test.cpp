@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/files_fixture.h"
 #include "support/oracle.h"
 #include "support/process.h"
 #include "veritag/option_scanner.h"
@@ -62,31 +63,7 @@ const std::string kUsageBody =
     "that is printed on stdout by this program when it generates digests.\n"
     "Example:\t./veritag.exe -bvc sundry.md5 2> results.txt; grep -v OK  results.txt\n";
 
-// Runs the tests' files by relative names, so that list names stay short.
-class ScopedWorkingDir {
-public:
-    explicit ScopedWorkingDir(const std::string& path) : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(path);
-    }
-    ~ScopedWorkingDir() { std::filesystem::current_path(previous_); }
-
-private:
-    std::filesystem::path previous_;
-};
-
-class VeritagFiles : public ::testing::Test {
-protected:
-    VeritagFiles() : cwd_(dir_.path()) {}
-    std::string Write(const std::string& name, const std::string& contents) {
-        dir_.Write(name, contents);
-        return name;
-    }
-    const std::string& path() const { return dir_.path(); }
-
-private:
-    TempDir dir_;
-    ScopedWorkingDir cwd_;
-};
+using VeritagFiles = FilesInTempDir;
 
 struct Scan {
     std::vector<std::string> args;                   // after the program name

@@ -1,5 +1,7 @@
 #include "veritag/md5_engine.h"
 
+#include <vector>
+
 namespace veritag {
 
 void md5_begin(Md5Context& context) { context.state = digest::InitMD5(); }
@@ -17,14 +19,14 @@ void md5_end(Md5Context& context, Md5Digest& digest) {
     }
 }
 
-int digest_stream(std::FILE* stream, Md5Digest& digest) {
+int digest_stream(std::FILE* stream, Md5Digest& digest, std::size_t request_size) {
     Md5Context context;
     md5_begin(context);
-    unsigned char buffer[kStreamRequestSize];
+    std::vector<unsigned char> buffer(request_size);
     for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, stream);
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), stream);
         if (got == 0) break;
-        md5_add(context, buffer, got);
+        md5_add(context, buffer.data(), got);
     }
     md5_end(context, digest);
     return std::ferror(stream) ? -1 : 0;

@@ -26,13 +26,13 @@ void md5_add(Md5Context& context, const void* bytes, std::size_t length);
 // Pads the message and writes the digest; begin again before another use.
 void md5_end(Md5Context& context, Md5Digest& digest);
 
-// Size of each read request of digest_stream.
+// Size of each read request of digest_stream, unless the caller chooses one.
 inline constexpr std::size_t kStreamRequestSize = 1024;
 
 // Digest of everything that can still be read from `stream`, read in
-// kStreamRequestSize-byte requests. Returns 0, or -1 when the stream reported
-// a read error; the digest is written in both cases, over what was read.
-int digest_stream(std::FILE* stream, Md5Digest& digest);
+// `request_size`-byte requests. Returns 0, or -1 when the stream reported a
+// read error; the digest is written in both cases, over what was read.
+int digest_stream(std::FILE* stream, Md5Digest& digest, std::size_t request_size = kStreamRequestSize);
 
 // Writes the digest as 32 lowercase hexadecimal digits, first byte first.
 void print_digest(std::FILE* out, const Md5Digest& digest);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "veritag/option_scanner.h"
+#include "veritag/system_error.h"
 
 namespace veritag {
 
@@ -53,12 +54,6 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 int usage(const Settings& settings) {
     std::fputs(kUsageText, settings.err);
     return kExitTrouble;
-}
-
-// The report POSIX perror writes for `name`, on the chosen stream.
-void report_system_error(std::FILE* err, const char* name, int error) {
-    if (name[0] != '\0') std::fprintf(err, "%s: ", name);
-    std::fprintf(err, "%s\n", std::strerror(error));
 }
 
 // A digest line that never reached standard output must not pass for

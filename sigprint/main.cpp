@@ -1,0 +1,13 @@
+#include <cstdio>
+
+#include "sigprint/sigprint.h"
+
+#ifdef _WIN32
+// Off: the C runtime must not expand wildcards in the arguments, so that
+// every word reaches the program exactly as it was written.
+extern "C" {
+int _dowildcard = 0;
+}
+#endif
+
+int main(int argc, char** argv) { return sigprint::run_sigprint(argc, argv, stdout, stderr); }

@@ -1,0 +1,93 @@
+#include "sigprint/sigprint.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "sigprint/platform.h"
+
+namespace sigprint {
+
+namespace {
+
+constexpr const char* kUsageLine = "usage: sigprint filenames\n";
+constexpr const char* kCantOpen = "can't open `%s': %s\n";
+constexpr const char* kErrorReading = "error reading `%s': %s\n";
+constexpr const char* kErrorWriting = "error writing `%s': %s\n";
+constexpr const char* kStandardOutputName = "standard output";
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+void print_line(std::FILE* out, const Sha1Digest& digest, const char* name) {
+    for (const unsigned char byte : digest) std::fprintf(out, "%02x", byte);
+    std::fprintf(out, "  %s\n", name);
+}
+
+// Digest of everything left in `file`. Returns 0, or the error number of a
+// failed read.
+int digest_file(std::FILE* file, Sha1Digest& digest) {
+    Sha1Context context;
+    sha1_begin(context);
+    unsigned char buffer[kReadRequestSize];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        if (got == 0) break;
+        sha1_add(context, buffer, got);
+    }
+    if (std::ferror(file)) return errno != 0 ? errno : EIO;
+    sha1_end(context, digest);
+    return 0;
+}
+
+}  // namespace
+
+void sha1_begin(Sha1Context& context) { context.state = digest::InitSHA1(); }
+
+void sha1_add(Sha1Context& context, const void* bytes, std::size_t length) {
+    digest::UpdateSHA1(context.state, bytes, length);
+}
+
+void sha1_end(Sha1Context& context, Sha1Digest& digest) {
+    const digest::TSHA1Hash hash = digest::FinalSHA1(context.state);
+    for (std::size_t word = 0; word < hash.Words.size(); ++word) {
+        for (std::size_t byte = 0; byte < 4; ++byte) {
+            digest[word * 4 + byte] = static_cast<unsigned char>(hash.Words[word] >> (8 * (3 - byte)));
+        }
+    }
+}
+
+int run_sigprint(int argc, char* const argv[], std::FILE* out, std::FILE* err) {
+    if (argc < 2) {
+        std::fputs(kRevisionLine, err);
+        std::fputs(kUsageLine, err);
+        return kExitFailure;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const char* name = argv[i];
+        errno = 0;
+        const File file(std::fopen(name, "rb"));
+        if (!file) {
+            std::fprintf(err, kCantOpen, name, std::strerror(errno));
+            continue;
+        }
+        Sha1Digest digest;
+        if (const int error = digest_file(file.get(), digest); error != 0) {
+            // The run stops here; the lines printed so far stay valid.
+            std::fprintf(err, kErrorReading, name, std::strerror(error));
+            return kExitFailure;
+        }
+        print_line(out, digest, name);
+    }
+    // A digest line that never arrived must not pass for success.
+    errno = 0;
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fprintf(err, kErrorWriting, kStandardOutputName, std::strerror(errno != 0 ? errno : EIO));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace sigprint

@@ -1,0 +1,136 @@
+// sigprint end to end on temporary files, its standard output, standard
+// error and exit status compared byte for byte. GNU sha1sum serves as a peer:
+// for ordinary names its lines and ours are the same.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sigprint/platform.h"
+#include "sigprint/sigprint.h"
+#include "support/files_fixture.h"
+#include "support/oracle.h"
+#include "support/process.h"
+
+using namespace testing_support;
+
+namespace {
+
+const std::string kProgram = SIGPRINT_BIN;
+const std::string kSha1sum = "/usr/bin/sha1sum";
+
+ProcessResult RunSigprint(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
+    std::vector<std::string> argv{kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProcess(argv, options);
+}
+
+// sha1sum's lines for `names`; "--" keeps it from taking a name for an option.
+std::string PeerLines(const std::vector<std::string>& names) {
+    std::vector<std::string> argv{kSha1sum, "--"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    const ProcessResult peer = RunProcess(argv);
+    EXPECT_EQ(peer.status, 0) << peer.err;
+    return peer.out;
+}
+
+std::string Line(const std::string& contents, const std::string& name) {
+    return OpenSslHex("SHA1", contents) + "  " + name + "\n";
+}
+
+std::string CantOpen(const std::string& name, int error) {
+    return "can't open `" + name + "': " + std::strerror(error) + "\n";
+}
+
+using SigprintFiles = FilesInTempDir;
+
+}  // namespace
+
+TEST(Sigprint, WithoutNamesShowsTheUsageTextOnStandardError) {
+    const ProcessResult result = RunSigprint({});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string(sigprint::kRevisionLine) + "usage: sigprint filenames\n");
+}
+
+TEST_F(SigprintFiles, PrintsTheSameLinesAsSha1sumInCommandLineOrder) {
+    // Lengths around the block, the padding limit and the read request.
+    std::vector<std::string> names;
+    for (const std::size_t size : {0, 1, 55, 56, 63, 64, 65, 119, 120, 4095, 4096, 4097, 8192 + 56, 100000}) {
+        names.push_back(Write("size" + std::to_string(size), PatternBytes(size)));
+    }
+    names.push_back(Write("-named like an option", "dash"));
+    names.push_back(Write("with space", "a\r\nb\x1a" "c"));
+    names.push_back("size64");  // a name given twice gives two lines
+    const ProcessResult result = RunSigprint(names);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, PeerLines(names));
+    EXPECT_EQ(result.out.substr(0, 48), "da39a3ee5e6b4b0d3255bfef95601890afd80709  size0\n");
+
+    // sha1sum reads standard input for "-"; sigprint opens a file of that name.
+    Write("-", "lone dash");
+    const ProcessResult dash = RunSigprint({"-"});
+    EXPECT_EQ(dash.status, 0);
+    EXPECT_EQ(dash.out, Line("lone dash", "-"));
+}
+
+TEST_F(SigprintFiles, ReportsFilesItCannotOpenAndKeepsTheStatus) {
+    Write("a", "a");
+    Write("b", "b");
+    Write("secret", "hidden");
+    ASSERT_EQ(::chmod("secret", 0), 0);
+    ProcessOptions unprivileged;
+    unprivileged.unprivileged = true;
+    const ProcessResult result = RunSigprint({"a", "missing", "secret", "", "b"}, unprivileged);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, Line("a", "a") + Line("b", "b"));
+    EXPECT_EQ(result.err, CantOpen("missing", ENOENT) + CantOpen("secret", EACCES) + CantOpen("", ENOENT));
+}
+
+TEST_F(SigprintFiles, StopsAtOnceAtAReadError) {
+    // A directory opens for reading; its first read fails.
+    Write("a", "a");
+    Write("b", "b");
+    ASSERT_EQ(::mkdir("folder", 0755), 0);
+    const ProcessResult result = RunSigprint({"a", "missing", "folder", "b"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, Line("a", "a"));
+    EXPECT_EQ(result.err,
+              CantOpen("missing", ENOENT) + "error reading `folder': " + std::strerror(EISDIR) + "\n");
+}
+
+TEST_F(SigprintFiles, DigestsAFileOfMoreThanTwoToTheThirtyTwoBits) {
+    // A sparse file: quick to make, and the bit count passes 32 bits.
+    const int fd = ::open("huge", O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, (off_t{1} << 29) + 3), 0);
+    ASSERT_EQ(::pwrite(fd, "end", 3, off_t{1} << 29), 3);
+    ::close(fd);
+    const ProcessResult result = RunSigprint({"huge"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, PeerLines({"huge"}));
+}
+
+TEST_F(SigprintFiles, FailsWhenItsLinesCannotBeWritten) {
+    Write("a", "a");
+    ProcessOptions closed;
+    closed.closeStdout = true;
+    const ProcessResult result = RunSigprint({"a"}, closed);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, std::string("error writing `standard output': ") + std::strerror(EBADF) + "\n");
+
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    const InProcessResult inProcess = RunInProcess(sigprint::run_sigprint, {"sigprint", "a"}, full);
+    std::fclose(full);
+    EXPECT_EQ(inProcess.status, 1);
+    EXPECT_EQ(inProcess.err, std::string("error writing `standard output': ") + std::strerror(ENOSPC) + "\n");
+}

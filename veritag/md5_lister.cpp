@@ -1,0 +1,67 @@
+#include "veritag/md5_lister.h"
+
+#include <cerrno>
+#include <memory>
+
+#include "veritag/system_error.h"
+
+namespace veritag {
+
+namespace {
+
+constexpr const char* kUsageText =
+    "veritag revision 1.0 (md5/win32 lister)\n"
+    "https://example.org/digest-suite/\n"
+    "\n"
+    "usage: veritag file[spec]\n"
+    "No additional commandline options available!\n";
+
+// Heads the report of a read error.
+constexpr const char* kReadErrorName = "MD5 digest";
+// Heads the report of a failed write of the digest lines.
+constexpr const char* kStandardOutputName = "standard output";
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+int digest_file(std::FILE* file, Md5Digest& digest) {
+    std::rewind(file);
+    if (digest_stream(file, digest, kListerRequestSize) != 0) {
+        digest.fill(0);
+        return -1;
+    }
+    return 0;
+}
+
+int run_md5_lister(int argc, char* const argv[], std::FILE* out, std::FILE* err) {
+    if (argc < 2) {
+        std::fputs(kUsageText, out);
+        return kListerTrouble;
+    }
+    // Names of any length are used as they are; no fixed name buffer.
+    for (int i = argc - 1; i >= 1; --i) {
+        const char* name = argv[i];
+        const File file(std::fopen(name, "rb"));
+        if (!file) {
+            report_system_error(err, name, errno);
+            continue;
+        }
+        Md5Digest digest;
+        if (digest_file(file.get(), digest) != 0) report_system_error(err, kReadErrorName, errno);
+        print_digest(out, digest);
+        std::fprintf(out, "  %s\n", name);
+    }
+    // A digest line that never arrived must not pass for a complete list.
+    errno = 0;
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        report_system_error(err, kStandardOutputName, errno != 0 ? errno : EIO);
+        return kListerTrouble;
+    }
+    return kListerOk;
+}
+
+}  // namespace veritag
