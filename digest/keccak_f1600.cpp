@@ -1,14 +1,14 @@
 // Keccak-f[1600] as FIPS 202 sections 3.2 and 3.3 define it, with the lanes
 // held in a local array indexed by compile-time constants, so that the
 // compiler keeps them in registers across the rounds and the blocks.
-#include "digest/keccak_f1600.h"
+#include "digest/engine_list.h"
 
 #include <array>
 #include <utility>
 
 #include "digest/bits.h"
 
-namespace digest::keccak {
+namespace digest::engines {
 
 namespace {
 
@@ -99,60 +99,47 @@ template <std::size_t N, class F>
     for (std::size_t round = 0; round < kRounds; ++round) Round(a, kRoundConstants[round]);
 }
 
-[[gnu::always_inline]] inline void Load(std::uint64_t (&a)[kLanes], const TKeccakSponge& sponge) {
-    Unrolled<kLanes>([&](auto i) { a[i] = sponge[i / 5][i % 5]; });
-}
-
-[[gnu::always_inline]] inline void Store(TKeccakSponge& sponge, const std::uint64_t (&a)[kLanes]) {
-    Unrolled<kLanes>([&](auto i) { sponge[i / 5][i % 5] = a[i]; });
-}
-
 // Absorbing with the lane count known at compile time, for the rates of the
-// variants; the lanes stay in locals from the first block to the last.
+// variants (and 0, the bare permutation); the lanes stay in locals from the
+// first block to the last.
 template <std::size_t RateLanes>
-void AbsorbLanes(TKeccakSponge& sponge, const std::uint8_t* blocks, std::size_t count) noexcept {
+void AbsorbLanes(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count) noexcept {
     std::uint64_t a[kLanes];
-    Load(a, sponge);
+    Unrolled<kLanes>([&](auto i) { a[i] = lanes[i]; });
     for (; count > 0; --count, blocks += RateLanes * 8) {
         Unrolled<RateLanes>([&](auto i) {
             a[i] ^= LoadWord<std::uint64_t, ByteOrder::Little>(blocks + 8 * i);
         });
         PermuteLanes(a);
     }
-    Store(sponge, a);
+    Unrolled<kLanes>([&](auto i) { lanes[i] = a[i]; });
 }
 
 // Any other whole number of lanes.
-void AbsorbAnyRate(TKeccakSponge& sponge, const std::uint8_t* blocks, std::size_t count,
+void AbsorbAnyRate(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
                    std::size_t rate) noexcept {
     for (; count > 0; --count, blocks += rate) {
         for (std::size_t i = 0; i < rate / 8; ++i) {
-            sponge[i / 5][i % 5] ^= LoadWord<std::uint64_t, ByteOrder::Little>(blocks + 8 * i);
+            lanes[i] ^= LoadWord<std::uint64_t, ByteOrder::Little>(blocks + 8 * i);
         }
-        Permute(sponge);
+        AbsorbLanes<0>(lanes, blocks, 1);
     }
 }
 
 }  // namespace
 
-void Permute(TKeccakSponge& sponge) noexcept {
-    std::uint64_t a[kLanes];
-    Load(a, sponge);
-    PermuteLanes(a);
-    Store(sponge, a);
-}
-
-void Absorb(TKeccakSponge& sponge, const std::uint8_t* blocks, std::size_t count,
-            std::size_t rate) noexcept {
+void KeccakPortable(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
+                    std::size_t rate) noexcept {
     switch (rate) {
-        case 72: return AbsorbLanes<9>(sponge, blocks, count);
-        case 104: return AbsorbLanes<13>(sponge, blocks, count);
-        case 128: return AbsorbLanes<16>(sponge, blocks, count);
-        case 136: return AbsorbLanes<17>(sponge, blocks, count);
-        case 144: return AbsorbLanes<18>(sponge, blocks, count);
-        case 168: return AbsorbLanes<21>(sponge, blocks, count);
-        default: return AbsorbAnyRate(sponge, blocks, count, rate);
+        case 0: return AbsorbLanes<0>(lanes, blocks, count);
+        case 72: return AbsorbLanes<9>(lanes, blocks, count);
+        case 104: return AbsorbLanes<13>(lanes, blocks, count);
+        case 128: return AbsorbLanes<16>(lanes, blocks, count);
+        case 136: return AbsorbLanes<17>(lanes, blocks, count);
+        case 144: return AbsorbLanes<18>(lanes, blocks, count);
+        case 168: return AbsorbLanes<21>(lanes, blocks, count);
+        default: return AbsorbAnyRate(lanes, blocks, count, rate);
     }
 }
 
-}  // namespace digest::keccak
+}  // namespace digest::engines

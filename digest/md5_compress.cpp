@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "digest/bits.h"
-#include "digest/md5.h"
+#include "digest/engine_list.h"
 
 namespace digest {
 
@@ -64,8 +64,8 @@ inline void Steps(std::uint32_t (&v)[4], const std::uint32_t* x, std::index_sequ
 
 }  // namespace
 
-void MD5Traits::Compress(TMD5Hash& hash, const std::uint8_t* blocks, std::size_t count) noexcept {
-    std::uint32_t a = hash.Words[0], b = hash.Words[1], c = hash.Words[2], d = hash.Words[3];
+void engines::MD5Portable(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept {
+    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (; count > 0; --count, blocks += 64) {
         std::uint32_t x[16];
         for (unsigned i = 0; i < 16; ++i) x[i] = LoadWord<std::uint32_t, ByteOrder::Little>(blocks + 4 * i);
@@ -76,7 +76,10 @@ void MD5Traits::Compress(TMD5Hash& hash, const std::uint8_t* blocks, std::size_t
         c += v[2];
         d += v[3];
     }
-    hash.Words = {a, b, c, d};
+    state[0] = a;
+    state[1] = b;
+    state[2] = c;
+    state[3] = d;
 }
 
 }  // namespace digest

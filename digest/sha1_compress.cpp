@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "digest/bits.h"
-#include "digest/sha1.h"
+#include "digest/engine_list.h"
 
 namespace digest {
 
@@ -44,8 +44,8 @@ inline void Steps(std::uint32_t (&v)[5], std::uint32_t* w, std::index_sequence<I
 
 }  // namespace
 
-void SHA1Traits::Compress(TSHA1Hash& hash, const std::uint8_t* blocks, std::size_t count) noexcept {
-    auto h = hash.Words;
+void engines::SHA1Portable(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept {
+    std::uint32_t h[5] = {state[0], state[1], state[2], state[3], state[4]};
     for (; count > 0; --count, blocks += 64) {
         std::uint32_t w[16];
         for (unsigned i = 0; i < 16; ++i) w[i] = LoadWord<std::uint32_t, ByteOrder::Big>(blocks + 4 * i);
@@ -53,7 +53,7 @@ void SHA1Traits::Compress(TSHA1Hash& hash, const std::uint8_t* blocks, std::size
         Steps(v, w, std::make_index_sequence<80>{});
         for (unsigned i = 0; i < 5; ++i) h[i] += v[i];
     }
-    hash.Words = h;
+    for (unsigned i = 0; i < 5; ++i) state[i] = h[i];
 }
 
 }  // namespace digest

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "digest/bits.h"
-#include "digest/sha2.h"
+#include "digest/engine_list.h"
 #include "digest/sha2_constants.h"
 
 namespace digest {
@@ -64,10 +64,10 @@ inline void Rounds(W (&v)[8], W* w, std::index_sequence<I...>) {
      ...);
 }
 
-template <class P, class Hash>
-inline void CompressBlocks(Hash& hash, const std::uint8_t* blocks, std::size_t count) {
-    using W = typename P::Word;
-    auto h = hash.Words;
+template <class P, class W = typename P::Word>
+inline void CompressBlocks(W* state, const std::uint8_t* blocks, std::size_t count) {
+    W h[8];
+    for (unsigned i = 0; i < 8; ++i) h[i] = state[i];
     for (; count > 0; --count, blocks += 16 * sizeof(W)) {
         W w[16];
         for (unsigned i = 0; i < 16; ++i) w[i] = LoadWord<W, ByteOrder::Big>(blocks + sizeof(W) * i);
@@ -75,19 +75,19 @@ inline void CompressBlocks(Hash& hash, const std::uint8_t* blocks, std::size_t c
         Rounds<P>(v, w, std::make_index_sequence<P::kRounds>{});
         for (unsigned i = 0; i < 8; ++i) h[i] += v[i];
     }
-    hash.Words = h;
+    for (unsigned i = 0; i < 8; ++i) state[i] = h[i];
 }
 
 }  // namespace
 
-void SHA2_32Traits::Compress(TSHA2Hash_32& hash, const std::uint8_t* blocks,
+void engines::SHA256Portable(std::uint32_t* state, const std::uint8_t* blocks,
                              std::size_t count) noexcept {
-    CompressBlocks<Params32>(hash, blocks, count);
+    CompressBlocks<Params32>(state, blocks, count);
 }
 
-void SHA2_64Traits::Compress(TSHA2Hash_64& hash, const std::uint8_t* blocks,
+void engines::SHA512Portable(std::uint64_t* state, const std::uint8_t* blocks,
                              std::size_t count) noexcept {
-    CompressBlocks<Params64>(hash, blocks, count);
+    CompressBlocks<Params64>(state, blocks, count);
 }
 
 }  // namespace digest

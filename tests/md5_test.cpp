@@ -4,6 +4,7 @@
 
 #include "digest/md5.h"
 #include "support/digest_harness.h"
+#include "support/engine_cases.h"
 #include "support/stream_cases.h"
 #include "support/vector_file.h"
 
@@ -14,13 +15,13 @@ namespace {
 
 struct MD5Unit {
     static std::string Hex(const TMD5Hash& hash) { return ToLower(MD5ToStr(hash)); }
-    static TMD5Hash Memory(const std::string& m) { return MemoryMD5(m.data(), m.size()); }
+    static TMD5Hash Memory(std::string_view m) { return MemoryMD5(m.data(), m.size()); }
     static TMD5Hash Hash(const std::string& m) { return MD5_Hash(m.data(), m.size()); }
     static TMD5Hash String(const std::string& m) { return StringMD5(m); }
     static TMD5Hash AnsiString(const std::string& m) { return AnsiStringMD5(m); }
     static TMD5Hash Stream(TStream* s, std::int64_t count) { return StreamMD5(s, count); }
     static TMD5Hash File(const std::string& name) { return FileMD5(name); }
-    static TMD5Hash Blockwise(const std::string& m) {
+    static TMD5Hash Blockwise(std::string_view m) {
         TMD5Hash hash = InitialMD5State;
         const std::size_t whole = m.size() / 64 * 64;
         BufferMD5(hash, m.data(), whole);
@@ -45,6 +46,24 @@ TEST(MD5, Rfc1321TestSuiteThroughEveryEntryPoint) {
         ExpectEveryEntryPoint<MD5Unit>(message, record.at("MD"), &dir);
     }
 }
+
+// Every engine against the portable one: the test suite, the block, padding
+// and stream-piece boundaries, and random messages in random splits.
+class MD5Engine : public EngineTest {};
+
+TEST_P(MD5Engine, AgreesWithTheTestSuiteAndThePortableEngine) {
+    for (const auto& record : LoadVectorFile("rfc1321_test_suite.txt")) {
+        std::string message = HexToBytes(record.at("Msg"));
+        message.resize(std::stoul(record.at("Len")) / 8);
+        ExpectEveryEntryPoint<MD5Unit>(message, record.at("MD"));
+    }
+    ExpectAgreesWithPortable<MD5Unit>({0, 1, 55, 56, 63, 64, 65, 119, 120, 127, 128, 129, 4095, 4096,
+                                       4097, kPiece - 1, kPiece, kPiece + 1},
+                                      100, 3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MD5Engine, ::testing::ValuesIn(UsableEngines({engines::Family::MD5})),
+                         EngineCaseName);
 
 TEST(MD5, PrintsUpperCaseDigits) {
     EXPECT_EQ(MD5ToStr(StringMD5("")), "D41D8CD98F00B204E9800998ECF8427E");

@@ -5,6 +5,7 @@
 #include "digest/hex.h"
 #include "digest/sha1.h"
 #include "support/digest_harness.h"
+#include "support/engine_cases.h"
 #include "support/vector_file.h"
 
 using namespace digest;
@@ -14,13 +15,13 @@ namespace {
 
 struct SHA1Unit {
     static std::string Hex(const TSHA1Hash& hash) { return ToLower(SHA1ToStr(hash)); }
-    static TSHA1Hash Memory(const std::string& m) { return MemorySHA1(m.data(), m.size()); }
+    static TSHA1Hash Memory(std::string_view m) { return MemorySHA1(m.data(), m.size()); }
     static TSHA1Hash Hash(const std::string& m) { return SHA1_Hash(m.data(), m.size()); }
     static TSHA1Hash String(const std::string& m) { return StringSHA1(m); }
     static TSHA1Hash AnsiString(const std::string& m) { return AnsiStringSHA1(m); }
     static TSHA1Hash Stream(TStream* s, std::int64_t count) { return StreamSHA1(s, count); }
     static TSHA1Hash File(const std::string& name) { return FileSHA1(name); }
-    static TSHA1Hash Blockwise(const std::string& m) {
+    static TSHA1Hash Blockwise(std::string_view m) {
         TSHA1Hash hash = InitialSHA1State;
         const std::size_t whole = m.size() / 64 * 64;
         BufferSHA1(hash, m.data(), whole);
@@ -41,6 +42,21 @@ TEST(SHA1, NistMessagesThroughEveryEntryPoint) {
 }
 
 TEST(SHA1, NistMonteCarlo) { ExpectMonteCarloFile<SHA1Unit>("sha1_sha2/SHA1Monte.rsp"); }
+
+// Every engine against the portable one: the NIST messages, the block,
+// padding and stream-piece boundaries, and random messages in random splits.
+class SHA1Engine : public EngineTest {};
+
+TEST_P(SHA1Engine, AgreesWithNistAndThePortableEngine) {
+    ExpectVectorFile<SHA1Unit>("sha1_sha2/SHA1ShortMsg.rsp", 64);
+    ExpectVectorFile<SHA1Unit>("sha1_sha2/SHA1LongMsg.rsp", 64);
+    ExpectAgreesWithPortable<SHA1Unit>({0, 1, 55, 56, 63, 64, 65, 119, 120, 127, 128, 129, 4095, 4096,
+                                        4097, 8192, 100000},
+                                       100, 3 * kPiece);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SHA1Engine, ::testing::ValuesIn(UsableEngines({engines::Family::SHA1})),
+                         EngineCaseName);
 
 TEST(SHA1, PrintsFortyUpperCaseDigits) {
     EXPECT_EQ(SHA1ToStr(StringSHA1("abc")), "A9993E364706816ABA3E25717850C26C9CD0D89D");

@@ -6,6 +6,7 @@
 #include "digest/hex.h"
 #include "digest/sha2.h"
 #include "support/digest_harness.h"
+#include "support/engine_cases.h"
 #include "support/vector_file.h"
 
 using namespace digest;
@@ -45,7 +46,7 @@ template <SHA2Record R>
 struct SHA2Unit {
     static constexpr TSHA2HashSize kSize = R::kSize;
     static std::string Hex(const TSHA2Hash& hash) { return ToLower(SHA2ToStr(hash)); }
-    static TSHA2Hash Memory(const std::string& m) { return MemorySHA2(kSize, m.data(), m.size()); }
+    static TSHA2Hash Memory(std::string_view m) { return MemorySHA2(kSize, m.data(), m.size()); }
     static TSHA2Hash Hash(const std::string& m) { return SHA2_Hash(kSize, m.data(), m.size()); }
     static TSHA2Hash String(const std::string& m) { return StringSHA2(kSize, m); }
     static TSHA2Hash AnsiString(const std::string& m) { return AnsiStringSHA2(kSize, m); }
@@ -53,7 +54,7 @@ struct SHA2Unit {
     static TSHA2Hash File(const std::string& name) { return FileSHA2(kSize, name); }
     // Whole blocks through BufferSHA2, the rest through LastBufferSHA2, once
     // with the record of the size and once with the tagged digest.
-    static TSHA2Hash Blockwise(const std::string& m) {
+    static TSHA2Hash Blockwise(std::string_view m) {
         const std::size_t whole = m.size() / kBlock<R> * kBlock<R>;
         R record = InitialSHA2State<R>();
         BufferSHA2(record, m.data(), whole);
@@ -230,6 +231,37 @@ TYPED_TEST(SHA2Size, FinalWithDataAndWideStrings) {
     EXPECT_EQ(ToLower(SHA2ToStr(WideStringSHA2(size, u"a\u20ACb"))),
               Oracle<TypeParam>(std::string("a\0\xAC\x20" "b\0", 6)));
 }
+
+// Every engine against the portable one, for each size that the engine's
+// family computes: the NIST messages, the block, padding and stream-piece
+// boundaries, and random messages in random splits.
+class SHA2Engine : public EngineTest {
+protected:
+    template <class R>
+    void Check() {
+        if (!Runs(std::derived_from<R, TSHA2Hash_32> ? engines::Family::SHA256 : engines::Family::SHA512)) return;
+        SCOPED_TRACE(NamesOf(R::kSize).files);
+        const std::string name = std::string("sha1_sha2/") + NamesOf(R::kSize).files;
+        ExpectVectorFile<SHA2Unit<R>>(name + "ShortMsg.rsp", 64);
+        ExpectVectorFile<SHA2Unit<R>>(name + "LongMsg.rsp", 64);
+        ExpectAgreesWithPortable<SHA2Unit<R>>({0, 1, 55, 56, 63, 64, 65, 111, 112, 113, 127, 128, 129, 255,
+                                               256, 4095, 4096, 4097, 8192, 100000},
+                                              40, 3 * kPiece);
+    }
+};
+
+TEST_P(SHA2Engine, AgreesWithNistAndThePortableEngine) {
+    Check<TSHA2Hash_224>();
+    Check<TSHA2Hash_256>();
+    Check<TSHA2Hash_384>();
+    Check<TSHA2Hash_512>();
+    Check<TSHA2Hash_512_224>();
+    Check<TSHA2Hash_512_256>();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SHA2Engine,
+                         ::testing::ValuesIn(UsableEngines({engines::Family::SHA256, engines::Family::SHA512})),
+                         EngineCaseName);
 
 // FIPS 180-4, sections 5.3.6.1 and 5.3.6.2.
 TEST(SHA2, GeneratedSha512tInitialValuesAreThePublishedOnes) {

@@ -5,6 +5,7 @@
 
 #include "digest/sha3.h"
 #include "support/digest_harness.h"
+#include "support/engine_cases.h"
 #include "support/stream_cases.h"
 #include "support/vector_file.h"
 
@@ -26,13 +27,13 @@ struct SHA3Unit {
     }
 
     static std::string Hex(const TKeccakHash& hash) { return ToLower(SHA3ToStr(hash)); }
-    static TKeccakHash Memory(const std::string& m) { return MemorySHA3(size, m.data(), m.size(), bits); }
+    static TKeccakHash Memory(std::string_view m) { return MemorySHA3(size, m.data(), m.size(), bits); }
     static TKeccakHash Hash(const std::string& m) { return SHA3_Hash(size, m.data(), m.size(), bits); }
     static TKeccakHash String(const std::string& m) { return StringSHA3(size, m, bits); }
     static TKeccakHash AnsiString(const std::string& m) { return AnsiStringSHA3(size, m, bits); }
     static TKeccakHash Stream(TStream* s, std::int64_t count) { return StreamSHA3(size, s, bits, count); }
     static TKeccakHash File(const std::string& name) { return FileSHA3(size, name, bits); }
-    static TKeccakHash Blockwise(const std::string& m) {
+    static TKeccakHash Blockwise(std::string_view m) {
         TKeccakState state = InitialSHA3State(size, bits);
         const std::size_t whole = m.size() / state.BlockSize * state.BlockSize;
         BufferSHA3(state, m.data(), whole);
@@ -73,12 +74,9 @@ struct VectorFile {
 
 void PrintTo(const VectorFile& file, std::ostream* out) { *out << file.path; }
 
-class SHA3VectorFile : public ::testing::TestWithParam<VectorFile> {};
-
 // Every whole-byte record through every entry point (the file entry point for
-// every 16th record). Records without a Len hash their whole Msg.
-TEST_P(SHA3VectorFile, EveryWholeByteRecordThroughEveryEntryPoint) {
-    const VectorFile& file = GetParam();
+// every `fileEvery`-th record). Records without a Len hash their whole Msg.
+void ExpectVectorFileRecords(const VectorFile& file, std::size_t fileEvery) {
     TempDir dir;
     const auto records = LoadVectorFile(file.path);
     std::size_t checked = 0;
@@ -93,43 +91,51 @@ TEST_P(SHA3VectorFile, EveryWholeByteRecordThroughEveryEntryPoint) {
         const std::string expected = ToLower(record.at(file.expectedKey));
         SCOPED_TRACE(std::string(file.path) + ":" + std::to_string(record.line));
         SHA3Unit::Use(file.size, static_cast<std::uint32_t>(expected.size() * 4));
-        ExpectEveryEntryPoint<SHA3Unit>(message, expected, checked % 16 == 0 ? &dir : nullptr);
+        ExpectEveryEntryPoint<SHA3Unit>(message, expected, checked % fileEvery == 0 ? &dir : nullptr);
         ++checked;
     }
     EXPECT_GE(checked, 64u) << "whole-byte records found";
 }
 
+constexpr VectorFile kVectorFiles[] = {
+    VectorFile{"sha3/SHA3_224ShortMsg.rsp", V::SHA3_224, "MD"},
+    VectorFile{"sha3/SHA3_256ShortMsg.rsp", V::SHA3_256, "MD"},
+    VectorFile{"sha3/SHA3_384ShortMsg.rsp", V::SHA3_384, "MD"},
+    VectorFile{"sha3/SHA3_512ShortMsg.rsp", V::SHA3_512, "MD"},
+    VectorFile{"sha3/SHA3_224LongMsg.rsp", V::SHA3_224, "MD"},
+    VectorFile{"sha3/SHA3_256LongMsg.rsp", V::SHA3_256, "MD"},
+    VectorFile{"sha3/SHA3_384LongMsg.rsp", V::SHA3_384, "MD"},
+    VectorFile{"sha3/SHA3_512LongMsg.rsp", V::SHA3_512, "MD"},
+    VectorFile{"shake/SHAKE128ShortMsg.rsp", V::SHAKE128, "Output"},
+    VectorFile{"shake/SHAKE256ShortMsg.rsp", V::SHAKE256, "Output"},
+    VectorFile{"shake/SHAKE128LongMsg.rsp", V::SHAKE128, "Output"},
+    VectorFile{"shake/SHAKE256LongMsg.rsp", V::SHAKE256, "Output"},
+    VectorFile{"shake/SHAKE128VariableOut.rsp", V::SHAKE128, "Output"},
+    VectorFile{"shake/SHAKE256VariableOut.rsp", V::SHAKE256, "Output"},
+    VectorFile{"keccak_team_fips202/ShortMsgKAT_SHAKE128.txt", V::SHAKE128, "Squeezed"},
+    VectorFile{"keccak_team_fips202/ShortMsgKAT_SHAKE256.txt", V::SHAKE256, "Squeezed"},
+    VectorFile{"keccak/ShortMsgKAT_224.txt", V::Keccak224, "MD"},
+    VectorFile{"keccak/ShortMsgKAT_256.txt", V::Keccak256, "MD"},
+    VectorFile{"keccak/ShortMsgKAT_384.txt", V::Keccak384, "MD"},
+    VectorFile{"keccak/ShortMsgKAT_512.txt", V::Keccak512, "MD"},
+    VectorFile{"keccak/LongMsgKAT_224.txt", V::Keccak224, "MD"},
+    VectorFile{"keccak/LongMsgKAT_256.txt", V::Keccak256, "MD"},
+    VectorFile{"keccak/LongMsgKAT_384.txt", V::Keccak384, "MD"},
+    VectorFile{"keccak/LongMsgKAT_512.txt", V::Keccak512, "MD"},
+    // Not a published set: the submission's Keccak[] answers are lost;
+    // this file holds 4096-bit outputs of an independent implementation
+    // for the same messages, checked against the published trace below.
+    VectorFile{"keccak/Keccak_b_r1024c576_derived.txt", V::Keccak_b, "Squeezed"},
+};
+
+class SHA3VectorFile : public ::testing::TestWithParam<VectorFile> {};
+
+TEST_P(SHA3VectorFile, EveryWholeByteRecordThroughEveryEntryPoint) {
+    ExpectVectorFileRecords(GetParam(), 16);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, SHA3VectorFile,
-    ::testing::Values(
-        VectorFile{"sha3/SHA3_224ShortMsg.rsp", V::SHA3_224, "MD"},
-        VectorFile{"sha3/SHA3_256ShortMsg.rsp", V::SHA3_256, "MD"},
-        VectorFile{"sha3/SHA3_384ShortMsg.rsp", V::SHA3_384, "MD"},
-        VectorFile{"sha3/SHA3_512ShortMsg.rsp", V::SHA3_512, "MD"},
-        VectorFile{"sha3/SHA3_224LongMsg.rsp", V::SHA3_224, "MD"},
-        VectorFile{"sha3/SHA3_256LongMsg.rsp", V::SHA3_256, "MD"},
-        VectorFile{"sha3/SHA3_384LongMsg.rsp", V::SHA3_384, "MD"},
-        VectorFile{"sha3/SHA3_512LongMsg.rsp", V::SHA3_512, "MD"},
-        VectorFile{"shake/SHAKE128ShortMsg.rsp", V::SHAKE128, "Output"},
-        VectorFile{"shake/SHAKE256ShortMsg.rsp", V::SHAKE256, "Output"},
-        VectorFile{"shake/SHAKE128LongMsg.rsp", V::SHAKE128, "Output"},
-        VectorFile{"shake/SHAKE256LongMsg.rsp", V::SHAKE256, "Output"},
-        VectorFile{"shake/SHAKE128VariableOut.rsp", V::SHAKE128, "Output"},
-        VectorFile{"shake/SHAKE256VariableOut.rsp", V::SHAKE256, "Output"},
-        VectorFile{"keccak_team_fips202/ShortMsgKAT_SHAKE128.txt", V::SHAKE128, "Squeezed"},
-        VectorFile{"keccak_team_fips202/ShortMsgKAT_SHAKE256.txt", V::SHAKE256, "Squeezed"},
-        VectorFile{"keccak/ShortMsgKAT_224.txt", V::Keccak224, "MD"},
-        VectorFile{"keccak/ShortMsgKAT_256.txt", V::Keccak256, "MD"},
-        VectorFile{"keccak/ShortMsgKAT_384.txt", V::Keccak384, "MD"},
-        VectorFile{"keccak/ShortMsgKAT_512.txt", V::Keccak512, "MD"},
-        VectorFile{"keccak/LongMsgKAT_224.txt", V::Keccak224, "MD"},
-        VectorFile{"keccak/LongMsgKAT_256.txt", V::Keccak256, "MD"},
-        VectorFile{"keccak/LongMsgKAT_384.txt", V::Keccak384, "MD"},
-        VectorFile{"keccak/LongMsgKAT_512.txt", V::Keccak512, "MD"},
-        // Not a published set: the submission's Keccak[] answers are lost;
-        // this file holds 4096-bit outputs of an independent implementation
-        // for the same messages, checked against the published trace below.
-        VectorFile{"keccak/Keccak_b_r1024c576_derived.txt", V::Keccak_b, "Squeezed"}),
+    Files, SHA3VectorFile, ::testing::ValuesIn(kVectorFiles),
     [](const ::testing::TestParamInfo<VectorFile>& info) {
         std::string name = info.param.path;
         for (char& c : name) {
@@ -281,6 +287,31 @@ TEST(Keccak, DISABLED_ExtremelyLongMessagesThroughTheStream) {
         EXPECT_EQ(Hex(StreamSHA3(size, &stream, 0, -1)), ToLower(records[0].at("MD"))) << path;
     }
 }
+
+// Every Keccak engine against the known answers and the portable engine: all
+// the vector files, then lengths around the rate and the stream piece and
+// random messages in random splits, for every variant.
+class KeccakEngine : public EngineTest {};
+
+TEST_P(KeccakEngine, AgreesWithTheVectorFilesAndThePortableEngine) {
+    for (const VectorFile& file : kVectorFiles) {
+        SCOPED_TRACE(file.path);
+        ExpectVectorFileRecords(file, 128);
+    }
+    for (V size : {V::Keccak224, V::Keccak256, V::Keccak384, V::Keccak512, V::Keccak_b, V::SHA3_224,
+                   V::SHA3_256, V::SHA3_384, V::SHA3_512, V::SHAKE128, V::SHAKE256}) {
+        SCOPED_TRACE(static_cast<int>(size));
+        const std::size_t rate = GetBlockSize(size);
+        const std::size_t piece = 1048576 / rate * rate;
+        SHA3Unit::Use(size, 8 * 500);  // squeezing past the rate as well
+        ExpectAgreesWithPortable<SHA3Unit>({0, 1, 7, 8, rate - 1, rate, rate + 1, 2 * rate, 3 * rate + 5,
+                                            piece - 1, piece, piece + 1},
+                                           20, 3 * rate + 20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, KeccakEngine,
+                         ::testing::ValuesIn(UsableEngines({engines::Family::Keccak})), EngineCaseName);
 
 // ---------------------------------------------------------------------------
 // OpenSSL as the oracle.

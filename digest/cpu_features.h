@@ -1,0 +1,24 @@
+// The instruction-set extensions that the processor offers and the operating
+// system has enabled, detected once per process. Every CPU-specific engine of
+// the library is chosen from these; a build for another architecture reports
+// none, and the portable engines run.
+#pragma once
+
+namespace digest::cpu {
+
+struct Features {
+    bool ssse3 = false;
+    bool sse41 = false;
+    bool avx2 = false;    // and the OS saves the YMM registers
+    bool bmi1 = false;
+    bool bmi2 = false;
+    bool sha = false;     // the SHA-1/SHA-256 extensions
+    bool sha512 = false;  // the SHA-512 extensions (VEX-encoded, YMM state saved)
+    bool avx512 = false;  // AVX-512 F and VL, and the OS saves the opmask and ZMM registers
+};
+
+// The features of the running processor; detected on the first call, the
+// result is kept.
+const Features& Detected() noexcept;
+
+}  // namespace digest::cpu

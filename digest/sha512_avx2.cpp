@@ -1,0 +1,110 @@
+// SHA-512 block compression for processors with AVX2 and BMI1/BMI2 (compiled
+// with -mavx2 -mbmi -mbmi2). The message schedules of two blocks are computed
+// together in AVX2 registers, one block in each 128-bit half, two words per
+// step (W[t] depends on W[t-2], so no more words of a block can be made at
+// once), and stored with the round constants added. The rounds then run in
+// general-purpose registers, where BMI2's rorx rotates without touching the
+// flags and BMI1's andn computes the ~e & g of Ch in one instruction.
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "digest/engine_list.h"
+#include "digest/sha2_constants.h"
+
+namespace digest::engines {
+
+namespace {
+
+using u64 = std::uint64_t;
+
+inline u64 Ror(u64 x, int n) { return (x >> n) | (x << (64 - n)); }
+
+inline __m256i RorLanes(__m256i x, int n) {
+    return _mm256_or_si256(_mm256_srli_epi64(x, n), _mm256_slli_epi64(x, 64 - n));
+}
+
+// sigma0 and sigma1 of the schedule, on four words at once.
+inline __m256i SmallSigma0(__m256i x) {
+    return _mm256_xor_si256(_mm256_xor_si256(RorLanes(x, 1), RorLanes(x, 8)), _mm256_srli_epi64(x, 7));
+}
+
+inline __m256i SmallSigma1(__m256i x) {
+    return _mm256_xor_si256(_mm256_xor_si256(RorLanes(x, 19), RorLanes(x, 61)), _mm256_srli_epi64(x, 6));
+}
+
+// The schedules of blocks `first` and `second` (which may be the same block),
+// plus the round constants: words t and t + 1 of the first block at
+// wk[2t .. 2t + 1] for even t, those of the second at wk[2t + 2 .. 2t + 3].
+inline void Schedule(const std::uint8_t* first, const std::uint8_t* second, u64* wk) {
+    // Big-endian 64-bit words to machine order, in each 128-bit half.
+    const __m256i swap = _mm256_set_epi64x(0x08090a0b0c0d0e0fLL, 0x0001020304050607LL,
+                                           0x08090a0b0c0d0e0fLL, 0x0001020304050607LL);
+    // The last eight pairs of words, in a ring.
+    __m256i x[8];
+#pragma GCC unroll 40
+    for (int j = 0; j < 40; ++j) {
+        if (j < 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16 * j));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + 16 * j));
+            x[j] = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), swap);
+        } else {
+            // W[t-15], W[t-14] and W[t-7], W[t-6] for t = 2j straddle two pairs.
+            const __m256i w15 = _mm256_alignr_epi8(x[(j + 1) % 8], x[j % 8], 8);
+            const __m256i w7 = _mm256_alignr_epi8(x[(j + 5) % 8], x[(j + 4) % 8], 8);
+            x[j % 8] = _mm256_add_epi64(_mm256_add_epi64(x[j % 8], SmallSigma0(w15)),
+                                        _mm256_add_epi64(w7, SmallSigma1(x[(j + 7) % 8])));
+        }
+        const __m256i k = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(sha2::kRoundConstants64 + 2 * j)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wk + 4 * j), _mm256_add_epi64(x[j % 8], k));
+    }
+}
+
+// One round; T1 goes into d (the next e) and T1 + T2 into h (the next a),
+// and the words change roles instead of places. Maj is written so that
+// a ^ b of this round is the b ^ c of the next, which the compiler reuses.
+template <int I>
+[[gnu::always_inline]] inline void Round(u64 a, u64 b, u64 c, u64& d, u64 e, u64 f, u64 g, u64& h, const u64* wk) {
+    const u64 t1 = h + (Ror(e, 14) ^ Ror(e, 18) ^ Ror(e, 41)) + (e & f) + (~e & g) + wk[I / 2 * 4 + I % 2];
+    d += t1;
+    h = t1 + (Ror(a, 28) ^ Ror(a, 34) ^ Ror(a, 39)) + (((a ^ b) & (b ^ c)) ^ b);
+}
+
+template <int... I>
+[[gnu::always_inline]] inline void EightRounds(u64 (&v)[8], const u64* wk, std::integer_sequence<int, I...>) {
+    // Round t works on (a, ..., h) rotated right by t mod 8 places.
+    (Round<I>(v[(8 - I) % 8], v[(9 - I) % 8], v[(10 - I) % 8], v[(11 - I) % 8], v[(12 - I) % 8],
+              v[(13 - I) % 8], v[(14 - I) % 8], v[(15 - I) % 8], wk),
+     ...);
+}
+
+// The 80 rounds as ten passes of eight, after which the words are back in
+// their places: a loop small enough for the processor's decoded-op cache.
+void CompressOne(u64* state, const u64* wk) {
+    u64 v[8];
+    for (int i = 0; i < 8; ++i) v[i] = state[i];
+    for (int pass = 0; pass < 10; ++pass, wk += 16) {
+        EightRounds(v, wk, std::make_integer_sequence<int, 8>{});
+    }
+    for (int i = 0; i < 8; ++i) state[i] += v[i];
+}
+
+}  // namespace
+
+void SHA512Avx2(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept {
+    alignas(32) u64 wk[160];
+    for (; count >= 2; count -= 2, blocks += 256) {
+        Schedule(blocks, blocks + 128, wk);
+        CompressOne(state, wk);
+        CompressOne(state, wk + 2);
+    }
+    if (count == 1) {
+        Schedule(blocks, blocks, wk);
+        CompressOne(state, wk);
+    }
+}
+
+}  // namespace digest::engines
