@@ -1,0 +1,72 @@
+# cpack -G DEB on the build tree: the package of the programs and the -dev
+# package of the library, checked with dpkg-deb --info and --contents; the
+# -dev package, unpacked into a folder, serves the consumer project. Also
+# needs -DCPACK=<cpack> -DDPKG_DEB=<dpkg-deb>.
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+if(NOT DPKG_DEB)
+  message("dpkg-deb not found: Debian package test skipped")
+  return()
+endif()
+
+file(REMOVE_RECURSE ${WORK})
+digest_run(out ${CPACK} -G DEB --config ${BUILD}/CPackConfig.cmake -B ${WORK})
+digest_run(arch dpkg --print-architecture)
+string(STRIP "${arch}" arch)
+
+# Checks the control fields of `deb` and returns its list of contents, one
+# "<mode> <owner> <path>" per line.
+function(check_package deb package section summary out_var)
+  if(NOT EXISTS ${deb})
+    file(GLOB made ${WORK}/*.deb)
+    message(FATAL_ERROR "no ${deb}; cpack made: ${made}")
+  endif()
+  digest_run(info ${DPKG_DEB} --info ${deb})
+  foreach(field "Package: ${package}" "Version: 1.0.0" "Architecture: ${arch}" "Section: ${section}"
+                "Maintainer: the multidigest authors <digest-suite@example.org>")
+    digest_expect_match("${info}" "\n ${field}\n" "${package}")
+  endforeach()
+  digest_expect_match("${info}" "\n Description: ${summary}\n  [^\n]+" "${package} description")
+  string(REGEX MATCHALL "${summary}" summaries "${info}")
+  list(LENGTH summaries count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "${package}: the summary is repeated in the description:\n${info}")
+  endif()
+  digest_run(contents ${DPKG_DEB} --contents ${deb})
+  # Keep mode, owner and path of each entry.
+  string(REGEX REPLACE "([^ \n]+) ([^ \n]+) +[0-9]+ [0-9-]+ [0-9:]+ ([^\n]+)" "\\1 \\2 \\3" contents "${contents}")
+  set(${out_var} "${contents}" PARENT_SCOPE)
+  set(info "${info}" PARENT_SCOPE)
+endfunction()
+
+set(programs_deb ${WORK}/multidigest_1.0.0_${arch}.deb)
+check_package(${programs_deb} multidigest utils "message digests of files: MD5, SHA-1, SHA-2, SHA-3" contents)
+# The programs need the C library and the C++ runtime.
+digest_expect_match("${info}" "\n Depends: [^\n]*libc6[^\n]*libstdc\\+\\+6" "multidigest Depends")
+foreach(program multidigest sigprint veritag)
+  digest_expect_match("${contents}" "(^|\n)-rwxr-xr-x root/root \\./usr/bin/${program}\n" "multidigest contents")
+  digest_expect_match("${contents}" "\n-rw-r--r-- root/root \\./usr/share/man/man1/${program}\\.1\\.gz\n"
+                      "multidigest contents")
+endforeach()
+if(contents MATCHES "/include/|\\.a\n|cmake|pkgconfig")
+  message(FATAL_ERROR "the library's files are in the programs' package:\n${contents}")
+endif()
+
+set(dev_deb ${WORK}/libdigest-dev_1.0.0_${arch}.deb)
+check_package(${dev_deb} libdigest-dev libdevel "digest library of the multidigest suite: static library and headers"
+              contents)
+file(GLOB headers RELATIVE ${SOURCE}/digest ${SOURCE}/digest/*.h)
+foreach(file lib/libdigest.a lib/pkgconfig/digest.pc lib/cmake/digest/digestConfig.cmake
+             lib/cmake/digest/digestTargets.cmake ${headers})
+  if(NOT file MATCHES "/")
+    set(file include/digest/${file})
+  endif()
+  string(REPLACE "." "\\." pattern "${file}")
+  digest_expect_match("${contents}" "\n-rw-r--r-- root/root \\./usr/${pattern}\n" "libdigest-dev contents")
+endforeach()
+if(contents MATCHES "/bin/|/man/")
+  message(FATAL_ERROR "the programs are in the -dev package:\n${contents}")
+endif()
+
+# The -dev package unpacked anywhere is a working install tree.
+digest_run(out ${DPKG_DEB} -x ${dev_deb} ${WORK}/dev-root)
+digest_check_cmake_consumer(${WORK}/dev-root/usr ${WORK}/dev-consumer)
