@@ -17,6 +17,7 @@ namespace {
 #if DIGEST_X86_ENGINES
 bool HasShaNi(const cpu::Features& f) { return f.sha && f.sse41 && f.ssse3; }
 bool HasAvx2Bmi2(const cpu::Features& f) { return f.avx2 && f.bmi1 && f.bmi2; }
+bool HasBmi(const cpu::Features& f) { return f.bmi1 && f.bmi2; }
 #endif
 
 constexpr Entry<Compress32> kMD5[] = {
@@ -45,6 +46,9 @@ constexpr Entry<Compress64> kSHA512[] = {
 };
 
 constexpr Entry<KeccakAbsorb> kKeccak[] = {
+#if DIGEST_X86_ENGINES
+    {"bmi", HasBmi, KeccakBmi},
+#endif
     {"portable", Always, KeccakPortable},
 };
 

@@ -35,32 +35,30 @@ inline __m256i SmallSigma1(__m256i x) {
     return _mm256_xor_si256(_mm256_xor_si256(RorLanes(x, 19), RorLanes(x, 61)), _mm256_srli_epi64(x, 6));
 }
 
-// The schedules of blocks `first` and `second` (which may be the same block),
-// plus the round constants: words t and t + 1 of the first block at
-// wk[2t .. 2t + 1] for even t, those of the second at wk[2t + 2 .. 2t + 3].
-inline void Schedule(const std::uint8_t* first, const std::uint8_t* second, u64* wk) {
-    // Big-endian 64-bit words to machine order, in each 128-bit half.
-    const __m256i swap = _mm256_set_epi64x(0x08090a0b0c0d0e0fLL, 0x0001020304050607LL,
-                                           0x08090a0b0c0d0e0fLL, 0x0001020304050607LL);
-    // The last eight pairs of words, in a ring.
-    __m256i x[8];
-#pragma GCC unroll 40
-    for (int j = 0; j < 40; ++j) {
-        if (j < 8) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16 * j));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + 16 * j));
-            x[j] = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), swap);
-        } else {
-            // W[t-15], W[t-14] and W[t-7], W[t-6] for t = 2j straddle two pairs.
-            const __m256i w15 = _mm256_alignr_epi8(x[(j + 1) % 8], x[j % 8], 8);
-            const __m256i w7 = _mm256_alignr_epi8(x[(j + 5) % 8], x[(j + 4) % 8], 8);
-            x[j % 8] = _mm256_add_epi64(_mm256_add_epi64(x[j % 8], SmallSigma0(w15)),
-                                        _mm256_add_epi64(w7, SmallSigma1(x[(j + 7) % 8])));
-        }
-        const __m256i k = _mm256_broadcastsi128_si256(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(sha2::kRoundConstants64 + 2 * j)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(wk + 4 * j), _mm256_add_epi64(x[j % 8], k));
+// Step j (0 to 39) of the schedules of blocks `first` and `second` (which
+// may be the same block): words 2j and 2j + 1 of both, in w[j] (words of the
+// first block in the low half), and the same plus the round constants at
+// wk[4j .. 4j + 3].
+inline void ScheduleStep(int j, const std::uint8_t* first, const std::uint8_t* second, __m256i* w, u64* wk) {
+    __m256i x;
+    if (j < 8) {
+        // Big-endian 64-bit words to machine order, in each 128-bit half.
+        const __m256i swap = _mm256_set_epi64x(0x08090a0b0c0d0e0fLL, 0x0001020304050607LL,
+                                               0x08090a0b0c0d0e0fLL, 0x0001020304050607LL);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16 * j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + 16 * j));
+        x = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), swap);
+    } else {
+        // W[t-15], W[t-14] and W[t-7], W[t-6] for t = 2j straddle two pairs.
+        const __m256i w15 = _mm256_alignr_epi8(w[j - 7], w[j - 8], 8);
+        const __m256i w7 = _mm256_alignr_epi8(w[j - 3], w[j - 4], 8);
+        x = _mm256_add_epi64(_mm256_add_epi64(w[j - 8], SmallSigma0(w15)),
+                             _mm256_add_epi64(w7, SmallSigma1(w[j - 1])));
     }
+    w[j] = x;
+    const __m256i k = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(sha2::kRoundConstants64 + 2 * j)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(wk + 4 * j), _mm256_add_epi64(x, k));
 }
 
 // One round; T1 goes into d (the next e) and T1 + T2 into h (the next a),
@@ -81,29 +79,43 @@ template <int... I>
      ...);
 }
 
-// The 80 rounds as ten passes of eight, after which the words are back in
-// their places: a loop small enough for the processor's decoded-op cache.
-void CompressOne(u64* state, const u64* wk) {
-    u64 v[8];
-    for (int i = 0; i < 8; ++i) v[i] = state[i];
-    for (int pass = 0; pass < 10; ++pass, wk += 16) {
-        EightRounds(v, wk, std::make_integer_sequence<int, 8>{});
-    }
-    for (int i = 0; i < 8; ++i) state[i] += v[i];
-}
-
 }  // namespace
 
+// Blocks go in pairs. While the rounds of one pair run (latency-bound, with
+// execution ports to spare), the schedule of the next pair is computed, two
+// steps per eight rounds, into the other half of a double buffer. The rounds
+// run as passes of eight, after which the words are back in their places: a
+// loop small enough for the processor's decoded-op cache.
 void SHA512Avx2(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept {
-    alignas(32) u64 wk[160];
-    for (; count >= 2; count -= 2, blocks += 256) {
-        Schedule(blocks, blocks + 128, wk);
-        CompressOne(state, wk);
-        CompressOne(state, wk + 2);
-    }
-    if (count == 1) {
-        Schedule(blocks, blocks, wk);
-        CompressOne(state, wk);
+    if (count == 0) return;
+    alignas(32) u64 wk[2][160];
+    __m256i w[40];
+    const auto second = [&](std::size_t left, const std::uint8_t* pair) { return left >= 2 ? pair + 128 : pair; };
+    for (int j = 0; j < 40; ++j) ScheduleStep(j, blocks, second(count, blocks), w, wk[0]);
+
+    u64 v[8];
+    for (int i = 0; i < 8; ++i) v[i] = state[i];
+    for (int current = 0;; current ^= 1) {
+        const std::size_t inPair = count >= 2 ? 2 : 1;
+        const std::uint8_t* next = blocks + 256;
+        const bool haveNext = count > 2;
+        for (int pass = 0; pass < 20; ++pass) {
+            if (pass < 10 || inPair == 2) {
+                // Block 0 of the pair reads words t at 4(t/2) + t%2, block 1
+                // two places further.
+                EightRounds(v, wk[current] + 16 * (pass % 10) + 2 * (pass / 10), std::make_integer_sequence<int, 8>{});
+                if (pass % 10 == 9) {
+                    for (int i = 0; i < 8; ++i) v[i] = state[i] += v[i];
+                }
+            }
+            if (haveNext) {
+                ScheduleStep(2 * pass, next, second(count - 2, next), w, wk[current ^ 1]);
+                ScheduleStep(2 * pass + 1, next, second(count - 2, next), w, wk[current ^ 1]);
+            }
+        }
+        if (!haveNext) break;
+        count -= 2;
+        blocks = next;
     }
 }
 

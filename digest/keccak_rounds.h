@@ -1,0 +1,169 @@
+// Keccak-f[1600] as FIPS 202 sections 3.2 and 3.3 define it, and the
+// absorbing of whole blocks, shared by the Keccak engines: each engine file
+// includes it and is compiled with the flags of its own extension (see
+// engine_list.h for why everything here has internal linkage). The lanes are
+// held in a local array indexed by compile-time constants, so that the
+// compiler keeps them in registers across the rounds and the blocks.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace digest::engines {
+
+namespace {
+
+constexpr std::size_t kLanes = 25;
+constexpr std::size_t kRounds = 24;
+
+// Rotation by 0 to 63 places.
+constexpr std::uint64_t Rotl(std::uint64_t x, unsigned n) { return n == 0 ? x : (x << n) | (x >> (64 - n)); }
+
+// A little-endian lane from unaligned memory.
+inline std::uint64_t LoadLane(const std::uint8_t* p) {
+    std::uint64_t lane;
+    __builtin_memcpy(&lane, p, sizeof lane);
+    if constexpr (std::endian::native == std::endian::big) lane = __builtin_bswap64(lane);
+    return lane;
+}
+
+// Rotation offsets of rho (FIPS 202 Algorithm 2): starting from (x, y) =
+// (1, 0), step t gives (t + 1)(t + 2) / 2 mod 64 and moves to
+// (y, (2x + 3y) mod 5). Lane (0, 0) is not rotated. Indexed x + 5y.
+struct RhoTable {
+    unsigned v[kLanes];
+};
+
+constexpr RhoTable MakeRhoOffsets() {
+    RhoTable offsets{};
+    unsigned x = 1, y = 0;
+    for (unsigned t = 0; t < 24; ++t) {
+        offsets.v[x + 5 * y] = ((t + 1) * (t + 2) / 2) % 64;
+        const unsigned next = (2 * x + 3 * y) % 5;
+        x = y;
+        y = next;
+    }
+    return offsets;
+}
+
+// One output bit of the degree-8 LFSR of FIPS 202 Algorithm 5.
+constexpr bool RoundConstantBit(unsigned t) {
+    unsigned r = 1;
+    for (unsigned i = 0; i < t % 255; ++i) {
+        r <<= 1;
+        if (r & 0x100) r ^= 0x171;  // feeds R[8] back into R[0], R[4], R[5], R[6]
+    }
+    return (r & 1) != 0;
+}
+
+// Round constants of iota (FIPS 202 Algorithm 6): bit 2^j - 1 of round i is
+// rc(j + 7i).
+struct ConstantTable {
+    std::uint64_t v[kRounds];
+};
+
+constexpr ConstantTable MakeRoundConstants() {
+    ConstantTable constants{};
+    for (unsigned round = 0; round < kRounds; ++round) {
+        for (unsigned j = 0; j <= 6; ++j) {
+            if (RoundConstantBit(j + 7 * round)) constants.v[round] |= std::uint64_t{1} << ((1u << j) - 1);
+        }
+    }
+    return constants;
+}
+
+constexpr RhoTable kRho = MakeRhoOffsets();
+constexpr ConstantTable kRoundConstants = MakeRoundConstants();
+
+static_assert(kRho.v[1] == 1 && kRho.v[2] == 62 && kRho.v[24] == 14);
+static_assert(kRoundConstants.v[0] == 0x0000000000000001ull);
+static_assert(kRoundConstants.v[1] == 0x0000000000008082ull);
+static_assert(kRoundConstants.v[23] == 0x8000000080008008ull);
+
+// pi moves lane (x, y) to (y, (2x + 3y) mod 5).
+constexpr std::size_t PiTarget(std::size_t i) {
+    const std::size_t x = i % 5, y = i / 5;
+    return y + 5 * ((2 * x + 3 * y) % 5);
+}
+
+// Calls f(integral_constant<I>) for I = 0 .. N-1, unrolled.
+template <std::size_t N, class F>
+[[gnu::always_inline]] inline void Unrolled(F&& f) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (f(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<N>{});
+}
+
+[[gnu::always_inline]] inline void Round(std::uint64_t (&a)[kLanes], std::uint64_t constant) {
+    // theta: each lane takes the parities of the two neighbouring columns.
+    std::uint64_t c[5], d[5];
+    Unrolled<5>([&](auto x) { c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20]; });
+    Unrolled<5>([&](auto x) { d[x] = c[(x + 4) % 5] ^ Rotl(c[(x + 1) % 5], 1); });
+    Unrolled<kLanes>([&](auto i) { a[i] ^= d[i % 5]; });
+
+    // rho and pi together.
+    std::uint64_t b[kLanes];
+    Unrolled<kLanes>([&](auto i) { b[PiTarget(i)] = Rotl(a[i], kRho.v[i]); });
+
+    // chi along each row.
+    Unrolled<kLanes>([&](auto i) {
+        constexpr std::size_t row = i / 5 * 5, x = i % 5;
+        a[i] = b[i] ^ (~b[row + (x + 1) % 5] & b[row + (x + 2) % 5]);
+    });
+
+    // iota.
+    a[0] ^= constant;
+}
+
+[[gnu::always_inline]] inline void PermuteLanes(std::uint64_t (&a)[kLanes]) {
+    for (std::size_t round = 0; round < kRounds; ++round) Round(a, kRoundConstants.v[round]);
+}
+
+// Absorbing with the lane count known at compile time, for the rates of the
+// variants (and 0, the bare permutation); the lanes stay in locals from the
+// first block to the last.
+template <std::size_t RateLanes>
+void AbsorbLanes(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count) noexcept {
+    std::uint64_t a[kLanes];
+    Unrolled<kLanes>([&](auto i) { a[i] = lanes[i]; });
+    for (; count > 0; --count, blocks += RateLanes * 8) {
+        Unrolled<RateLanes>([&](auto i) {
+            a[i] ^= LoadLane(blocks + 8 * i);
+        });
+        PermuteLanes(a);
+    }
+    Unrolled<kLanes>([&](auto i) { lanes[i] = a[i]; });
+}
+
+// Any other whole number of lanes.
+void AbsorbAnyRate(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
+                   std::size_t rate) noexcept {
+    for (; count > 0; --count, blocks += rate) {
+        for (std::size_t i = 0; i < rate / 8; ++i) {
+            lanes[i] ^= LoadLane(blocks + 8 * i);
+        }
+        AbsorbLanes<0>(lanes, blocks, 1);
+    }
+}
+
+// Absorbs `count` blocks of `rate` bytes into the 25 lanes (rate 0: permutes
+// `count` times).
+[[gnu::always_inline]] inline void AbsorbBlocks(std::uint64_t* lanes, const std::uint8_t* blocks,
+                                                std::size_t count, std::size_t rate) noexcept {
+    switch (rate) {
+        case 0: return AbsorbLanes<0>(lanes, blocks, count);
+        case 72: return AbsorbLanes<9>(lanes, blocks, count);
+        case 104: return AbsorbLanes<13>(lanes, blocks, count);
+        case 128: return AbsorbLanes<16>(lanes, blocks, count);
+        case 136: return AbsorbLanes<17>(lanes, blocks, count);
+        case 144: return AbsorbLanes<18>(lanes, blocks, count);
+        case 168: return AbsorbLanes<21>(lanes, blocks, count);
+        default: return AbsorbAnyRate(lanes, blocks, count, rate);
+    }
+}
+
+}  // namespace
+
+}  // namespace digest::engines
