@@ -1,9 +1,12 @@
-// What the byte streams share on every platform: their error objects and
-// the argument checks of the stream entry points. The named-file stream
-// itself lives in stream_posix.cpp and stream_windows.cpp.
+// What the byte streams share on every platform: their error objects, the
+// read-ahead of the named-file stream and the argument checks of the stream
+// entry points. The opening, reading and seeking of the named-file stream
+// live in stream_posix.cpp and stream_windows.cpp.
 #include "digest/stream.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "digest/errors.h"
 
@@ -21,6 +24,41 @@ void TFileStream::RaiseOpenError() const {
 
 void TFileStream::RaiseReadError(int error) const {
     throw EReadError("Unable to read file " + Quoted(fileName_) + ": " + std::strerror(error));
+}
+
+std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t delivered = 0;
+    while (delivered < count) {
+        if (aheadBegin_ == aheadEnd_) {
+            const std::size_t rest = count - delivered;
+            // Large requests, and every request if there is no memory for
+            // the buffer, go straight to the file.
+            if (rest >= kReadAhead || !AllocateReadAhead()) return delivered + ReadFile(out + delivered, rest);
+            aheadBegin_ = 0;
+            aheadEnd_ = ReadOnce(ahead_.get(), kReadAhead);
+            if (aheadEnd_ == 0) break;
+        }
+        const std::size_t take = std::min(count - delivered, aheadEnd_ - aheadBegin_);
+        std::memcpy(out + delivered, ahead_.get() + aheadBegin_, take);
+        aheadBegin_ += take;
+        delivered += take;
+    }
+    return delivered;
+}
+
+bool TFileStream::AllocateReadAhead() noexcept {
+    if (!ahead_) ahead_.reset(new (std::nothrow) unsigned char[kReadAhead]);
+    return ahead_ != nullptr;
+}
+
+std::int64_t TFileStream::Position() const {
+    return FilePosition() - static_cast<std::int64_t>(aheadEnd_ - aheadBegin_);
+}
+
+void TFileStream::SetPosition(std::int64_t position) {
+    aheadBegin_ = aheadEnd_ = 0;
+    SeekFile(position);
 }
 
 }  // namespace digest

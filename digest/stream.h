@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace digest {
@@ -24,6 +25,12 @@ public:
 // A named regular file opened for reading. Anything else (a directory, a FIFO,
 // a device, a socket) is refused with EFOpenError, so that reading never
 // blocks or wanders into a device; a failing read raises EReadError.
+//
+// Requests smaller than kReadAhead are served from a read-ahead buffer that
+// is filled with one system read of up to kReadAhead bytes, so that a loop
+// of small requests does not make one system call each; larger requests go
+// straight to the file. A failing system read raises in the request that
+// makes it. Position counts the bytes delivered, not those read ahead.
 class TFileStream final : public TStream {
 public:
     explicit TFileStream(const std::string& fileName);
@@ -38,7 +45,19 @@ public:
 
     const std::string& FileName() const noexcept { return fileName_; }
 
+    static constexpr std::size_t kReadAhead = 128 * 1024;
+
 private:
+    // The platform's own reading and seeking: ReadFile reads until `count`
+    // bytes or the end of the file, ReadOnce makes one system read (0 at the
+    // end of the file); both raise EReadError on failure.
+    std::size_t ReadFile(void* buffer, std::size_t count);
+    std::size_t ReadOnce(void* buffer, std::size_t count);
+    std::int64_t FilePosition() const;
+    void SeekFile(std::int64_t position);
+    // The read-ahead buffer, allocated on first use; false without memory.
+    bool AllocateReadAhead() noexcept;
+
     // The error objects of a failed open and a failed read, alike on every
     // platform; the opening and reading themselves are the platform's own.
     [[noreturn]] void RaiseOpenError() const;
@@ -46,6 +65,11 @@ private:
 
     std::string fileName_;
     int fd_ = -1;  // a C runtime file descriptor on every platform
+    // Bytes read ahead: those from aheadBegin_ to aheadEnd_ are not yet
+    // delivered. Allocated on the first small request.
+    std::unique_ptr<unsigned char[]> ahead_;
+    std::size_t aheadBegin_ = 0;
+    std::size_t aheadEnd_ = 0;
 };
 
 }  // namespace digest

@@ -26,13 +26,13 @@ TFileStream::~TFileStream() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::int64_t TFileStream::Position() const {
+std::int64_t TFileStream::FilePosition() const {
     off_t position = ::lseek(fd_, 0, SEEK_CUR);
     if (position < 0) RaiseReadError(errno);
     return position;
 }
 
-void TFileStream::SetPosition(std::int64_t position) {
+void TFileStream::SeekFile(std::int64_t position) {
     if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) RaiseReadError(errno);
 }
 
@@ -42,17 +42,21 @@ std::int64_t TFileStream::Size() const {
     return info.st_size;
 }
 
-std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+std::size_t TFileStream::ReadOnce(void* buffer, std::size_t count) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, count);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) RaiseReadError(errno);
+    }
+}
+
+std::size_t TFileStream::ReadFile(void* buffer, std::size_t count) {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t delivered = 0;
     while (delivered < count) {
-        ssize_t got = ::read(fd_, out + delivered, count - delivered);
+        const std::size_t got = ReadOnce(out + delivered, count - delivered);
         if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            RaiseReadError(errno);
-        }
-        delivered += static_cast<std::size_t>(got);
+        delivered += got;
     }
     return delivered;
 }

@@ -37,13 +37,13 @@ TFileStream::~TFileStream() {
     if (fd_ >= 0) ::_close(fd_);
 }
 
-std::int64_t TFileStream::Position() const {
+std::int64_t TFileStream::FilePosition() const {
     const __int64 position = ::_lseeki64(fd_, 0, SEEK_CUR);
     if (position < 0) RaiseReadError(errno);
     return position;
 }
 
-void TFileStream::SetPosition(std::int64_t position) {
+void TFileStream::SeekFile(std::int64_t position) {
     if (::_lseeki64(fd_, position, SEEK_SET) < 0) RaiseReadError(errno);
 }
 
@@ -53,15 +53,20 @@ std::int64_t TFileStream::Size() const {
     return info.st_size;
 }
 
-std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+std::size_t TFileStream::ReadOnce(void* buffer, std::size_t count) {
+    const std::size_t request = count < kLargestRead ? count : kLargestRead;
+    const int got = ::_read(fd_, buffer, static_cast<unsigned int>(request));
+    if (got < 0) RaiseReadError(errno);
+    return static_cast<std::size_t>(got);
+}
+
+std::size_t TFileStream::ReadFile(void* buffer, std::size_t count) {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t delivered = 0;
     while (delivered < count) {
-        const std::size_t request = count - delivered < kLargestRead ? count - delivered : kLargestRead;
-        const int got = ::_read(fd_, out + delivered, static_cast<unsigned int>(request));
+        const std::size_t got = ReadOnce(out + delivered, count - delivered);
         if (got == 0) break;
-        if (got < 0) RaiseReadError(errno);
-        delivered += static_cast<std::size_t>(got);
+        delivered += got;
     }
     return delivered;
 }

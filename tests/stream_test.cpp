@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,6 +10,7 @@
 
 #include "digest/errors.h"
 #include "digest/stream.h"
+#include "support/oracle.h"
 #include "support/process.h"
 
 using namespace digest;
@@ -37,6 +40,37 @@ TEST(FileStream, ReadsSeeksAndReportsTheSize) {
     stream.SetPosition(8);
     EXPECT_EQ(stream.Read(buffer, 16), 2u);
     EXPECT_EQ(stream.Read(buffer, 16), 0u);
+}
+
+// Small requests come from the read-ahead buffer, large ones straight from
+// the file; whatever the mix, the bytes, the counts and the position are those
+// of the file, also across a SetPosition and at the end.
+TEST(FileStream, ReadAheadDeliversTheFileInAnyMixOfRequests) {
+    constexpr std::size_t ahead = TFileStream::kReadAhead;
+    const std::string data = PatternBytes(3 * ahead + 123);
+    TempDir dir;
+    TFileStream stream(dir.Write("data", data));
+    std::string buffer(2 * ahead, '\0');
+    std::size_t at = 0;
+    for (std::size_t request : {std::size_t{1}, std::size_t{4096}, ahead - 1, ahead, std::size_t{7}, ahead + 5,
+                                std::size_t{4096}, ahead, std::size_t{4096}}) {
+        const std::size_t expected = std::min(request, data.size() - at);
+        ASSERT_EQ(stream.Read(buffer.data(), request), expected) << "request of " << request << " at " << at;
+        ASSERT_EQ(buffer.substr(0, expected), data.substr(at, expected)) << "request of " << request;
+        at += expected;
+        ASSERT_EQ(stream.Position(), static_cast<std::int64_t>(at));
+    }
+    EXPECT_EQ(at, data.size());
+    EXPECT_EQ(stream.Read(buffer.data(), 4096), 0u);
+
+    for (std::int64_t position : {std::int64_t{5}, std::int64_t(ahead) + 3, std::int64_t{0}}) {
+        stream.SetPosition(position);
+        EXPECT_EQ(stream.Position(), position);
+        ASSERT_EQ(stream.Read(buffer.data(), 100), 100u);
+        EXPECT_EQ(buffer.substr(0, 100), data.substr(static_cast<std::size_t>(position), 100));
+        EXPECT_EQ(stream.Position(), position + 100);
+    }
+    EXPECT_EQ(stream.Size(), static_cast<std::int64_t>(data.size()));
 }
 
 TEST(FileStream, SizeIsSixtyFourBits) {
