@@ -1,8 +1,10 @@
 #include "multidigest/con_utils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "multidigest/console.h"
@@ -27,6 +29,18 @@ constexpr std::string_view kNoConsoleHandle =
 
 constexpr int kStatusNoOutput = 1;
 
+// The one line on standard error when standard output fails: a report that
+// cannot be written must not end as a success, nor silently.
+constexpr const char* kOutputFailed = "multidigest: error writing standard output: %s\n";
+
+// Ends the program at the first output that could not be written (a full
+// disk, a reader that went away, a closed handle): the rest of the report
+// would be lost as well. Standard output is not flushed again on the way out.
+[[noreturn]] void OutputFailed(int error) {
+    std::fprintf(stderr, kOutputFailed, std::strerror(error != 0 ? error : EIO));
+    std::_Exit(kStatusNoOutput);
+}
+
 }  // namespace
 
 std::uint32_t ConsoleWidth() { return g_consoleWidth; }
@@ -45,6 +59,7 @@ void StartupSection() {
 }
 
 void CRT2CON() {
+    console::ReportBrokenPipes();
     std::clearerr(stdout);
     if (console::StdoutHandleWritable()) return;
     WriteLine("Con_Utils: " + console::ExecutablePath() + std::string(kUnsupportedVideoMode));
@@ -53,9 +68,10 @@ void CRT2CON() {
 }
 
 void WriteLine(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputs("\r\n", stdout);
-    std::fflush(stdout);
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                         std::fputs("\r\n", stdout) != EOF && std::fflush(stdout) == 0;
+    if (!written) OutputFailed(errno);
 }
 
 bool FileExists(const std::string& name) {
@@ -103,7 +119,8 @@ std::string IntToHexStr(std::uint64_t value, unsigned digits) {
 
 void EndProgram(int status) {
     if (console::StdoutIsTerminal()) console::SpeakerOff();
-    std::fclose(stdout);
+    errno = 0;
+    if (std::fclose(stdout) != 0) OutputFailed(errno);
     std::exit(status);
 }
 

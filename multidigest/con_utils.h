@@ -23,7 +23,9 @@ void StartupSection();
 // used it prints its error lines and ends the program with status 1.
 void CRT2CON();
 
-// Writes one line to standard output, ended by CR LF.
+// Writes one line to standard output, ended by CR LF. When it cannot be
+// written, one line on standard error names the failure and the program ends
+// with status 1.
 void WriteLine(std::string_view text);
 
 // An entry of that name exists (links followed) and the name holds neither
@@ -43,7 +45,8 @@ std::string IntToGroupedStr(std::int64_t value);
 // Exactly `digits` upper-case hexadecimal digits of the value's low bits.
 std::string IntToHexStr(std::uint64_t value, unsigned digits);
 
-// Silences the speaker on a terminal, closes standard output and exits.
+// Silences the speaker on a terminal, closes standard output and exits; a
+// failed close ends the program as a failed WriteLine does.
 [[noreturn]] void EndProgram(int status);
 
 }  // namespace con_utils

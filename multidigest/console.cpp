@@ -1,5 +1,6 @@
 #include "multidigest/console.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <linux/kd.h>
@@ -26,6 +27,8 @@ bool StdoutHandleWritable() {
     int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
     return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
 }
+
+void ReportBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 void WriteConsoleLine(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -18,6 +18,10 @@ bool StdoutIsTerminal();
 // True when handle 1 is open and can be written to.
 bool StdoutHandleWritable();
 
+// Lets a write to a pipe whose reader has gone fail with EPIPE instead of
+// ending the program silently by SIGPIPE, so that the failure is reported.
+void ReportBrokenPipes();
+
 // Writes one line to standard output with the console's own line end.
 void WriteConsoleLine(std::string_view text);
 

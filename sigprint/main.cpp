@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "sigprint/platform.h"
 #include "sigprint/sigprint.h"
 
 #ifdef _WIN32
@@ -10,4 +11,7 @@ int _dowildcard = 0;
 }
 #endif
 
-int main(int argc, char** argv) { return sigprint::run_sigprint(argc, argv, stdout, stderr); }
+int main(int argc, char** argv) {
+    sigprint::report_broken_pipes();
+    return sigprint::run_sigprint(argc, argv, stdout, stderr);
+}

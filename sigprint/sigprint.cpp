@@ -42,6 +42,11 @@ int digest_file(std::FILE* file, Sha1Digest& digest) {
     return 0;
 }
 
+int write_failed(std::FILE* err, int error) {
+    std::fprintf(err, kErrorWriting, kStandardOutputName, std::strerror(error != 0 ? error : EIO));
+    return kExitFailure;
+}
+
 }  // namespace
 
 void sha1_begin(Sha1Context& context) { context.state = digest::InitSHA1(); }
@@ -79,14 +84,15 @@ int run_sigprint(int argc, char* const argv[], std::FILE* out, std::FILE* err) {
             std::fprintf(err, kErrorReading, name, std::strerror(error));
             return kExitFailure;
         }
+        // Like a read error, a line that could not be written stops the run:
+        // the list on standard output is broken from here on.
+        errno = 0;
         print_line(out, digest, name);
+        if (std::ferror(out)) return write_failed(err, errno);
     }
     // A digest line that never arrived must not pass for success.
     errno = 0;
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fprintf(err, kErrorWriting, kStandardOutputName, std::strerror(errno != 0 ? errno : EIO));
-        return kExitFailure;
-    }
+    if (std::fflush(out) != 0 || std::ferror(out)) return write_failed(err, errno);
     return kExitOk;
 }
 

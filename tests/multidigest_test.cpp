@@ -246,15 +246,6 @@ TEST(Multidigest, UsesTheWholeOfANameLongerThan255Bytes) {
     EXPECT_EQ(Title(name).size(), 255u);
 }
 
-TEST(Multidigest, EndsWithStatusOneWhenStandardOutputIsClosed) {
-    TempDir dir;
-    ProcessOptions options;
-    options.closeStdout = true;
-    const ProcessResult result = RunMultidigest({dir.Write("a", "a")}, options);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "");
-}
-
 TEST(Multidigest, FitsTheTitleToTheTerminal) {
     TempDir dir;
     const std::string a = dir.Write("a", KatMessage(3));

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,15 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     int in = AnonymousFile(options.input);
     int out = AnonymousFile("");
     int err = AnonymousFile("");
+    // The writing end of a pipe without a reader: the reading end is closed
+    // before the child exists, so its first write already fails.
+    int brokenPipe = -1;
+    if (options.stdoutBrokenPipe) {
+        int ends[2];
+        if (::pipe(ends) != 0) Fail("pipe");
+        ::close(ends[0]);
+        brokenPipe = ends[1];
+    }
     pid_t pid = ::fork();
     if (pid < 0) Fail("fork");
     if (pid == 0) {
@@ -70,6 +80,15 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
         ::dup2(out, 1);
         ::dup2(err, 2);
         if (options.closeStdout) ::close(1);
+        if (brokenPipe >= 0) {
+            // The program must cope with SIGPIPE's default action itself.
+            ::signal(SIGPIPE, SIG_DFL);
+            ::dup2(brokenPipe, 1);
+        }
+        if (!options.stdoutFile.empty()) {
+            const int file = ::open(options.stdoutFile.c_str(), O_WRONLY);
+            if (file < 0 || ::dup2(file, 1) < 0) ::_exit(125);
+        }
         for (const std::string& setting : options.environment) ::putenv(const_cast<char*>(setting.c_str()));
         if (options.unprivileged && ::geteuid() == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
@@ -78,6 +97,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
         }
         Exec(argv);
     }
+    if (brokenPipe >= 0) ::close(brokenPipe);
     ProcessResult result;
     result.status = WaitStatus(pid);
     result.out = ReadAll(out);

@@ -17,6 +17,8 @@ struct ProcessResult {
 struct ProcessOptions {
     std::string input;            // standard input
     bool closeStdout = false;     // start with handle 1 closed
+    std::string stdoutFile;       // when set, handle 1 writes to this file (e.g. /dev/full)
+    bool stdoutBrokenPipe = false;  // handle 1 is a pipe whose reading end is already closed
     bool unprivileged = false;    // when run as root, drop to user "nobody"
     std::vector<std::string> environment;  // "NAME=value" settings added for the child
 };
