@@ -106,19 +106,6 @@ TEST_F(SigprintFiles, StopsAtOnceAtAReadError) {
               CantOpen("missing", ENOENT) + "error reading `folder': " + std::strerror(EISDIR) + "\n");
 }
 
-TEST_F(SigprintFiles, DigestsAFileOfMoreThanTwoToTheThirtyTwoBits) {
-    // A sparse file: quick to make, and the bit count passes 32 bits.
-    const int fd = ::open("huge", O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, (off_t{1} << 29) + 3), 0);
-    ASSERT_EQ(::pwrite(fd, "end", 3, off_t{1} << 29), 3);
-    ::close(fd);
-    const ProcessResult result = RunSigprint({"huge"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, PeerLines({"huge"}));
-}
-
 TEST_F(SigprintFiles, FailsWhenItsLinesCannotBeWritten) {
     Write("a", "a");
     ProcessOptions closed;

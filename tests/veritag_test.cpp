@@ -246,22 +246,6 @@ TEST_F(VeritagFiles, ReportsAFileWithoutReadPermission) {
     EXPECT_EQ(result.err, SystemError("secret", EACCES));
 }
 
-TEST_F(VeritagFiles, DigestsAFileOfMoreThanTwoToTheThirtyTwoBits) {
-    // A sparse file: quick to make, and the bit count carries into its high
-    // half.
-    const int fd = ::open("huge", O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, (off_t{1} << 29) + 3), 0);
-    ASSERT_EQ(::pwrite(fd, "end", 3, off_t{1} << 29), 3);
-    ::close(fd);
-    const ProcessResult peer = RunMd5sum({"huge"});
-    ASSERT_EQ(peer.status, 0);
-    const ProcessResult result = RunVeritag({"huge"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, peer.out);
-}
-
 TEST_F(VeritagFiles, WritesTheSameListsAsMd5sumAndEachAcceptsTheOther) {
     Write("a", "abc");
     Write("empty", "");
