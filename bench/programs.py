@@ -3,7 +3,9 @@
 OpenSSL command line (and md5sum), runs alternating, medians of the elapsed
 and the CPU (user + system) times.
 
-    taskset -c 1 python3 bench/programs.py build [runs]
+    taskset -c 1 python3 bench/programs.py build [runs] [group ...]
+
+Named groups (for example sigprint "openssl dgst -sha1") limit the run to those.
 """
 import os
 import resource
@@ -37,6 +39,9 @@ groups = {
     "multidigest": [[f"{build}/multidigest/multidigest", path]],
     "openssl dgst x 19": [["openssl", "dgst", f"-{name}", path] for name in openssl_19],
 }
+
+if len(sys.argv) > 3:
+    groups = {name: groups[name] for name in sys.argv[3:]}
 
 elapsed = {name: [] for name in groups}
 cpu = {name: [] for name in groups}

@@ -16,10 +16,24 @@ constexpr const char* kErrorReading = "error reading `%s': %s\n";
 constexpr const char* kErrorWriting = "error writing `%s': %s\n";
 constexpr const char* kStandardOutputName = "standard output";
 
+// Size of the stdio buffer given to every file opened for its digest. The
+// kReadRequestSize requests stay as they are; with stdio's default buffer
+// (often 4096 bytes) each of them would cost a system call of its own.
+constexpr std::size_t kFileBufferSize = 128 * 1024;
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens `name` for reading with `buffer` (kFileBufferSize bytes, to outlive
+// the stream) as its stdio buffer; on failure errno tells why.
+File open_data_file(const char* name, char* buffer) {
+    File file(std::fopen(name, "rb"));
+    // Before any read, as setvbuf requires; on failure the default buffer stays.
+    if (file) std::setvbuf(file.get(), buffer, _IOFBF, kFileBufferSize);
+    return file;
+}
 
 void print_line(std::FILE* out, const Sha1Digest& digest, const char* name) {
     for (const unsigned char byte : digest) std::fprintf(out, "%02x", byte);
@@ -70,10 +84,12 @@ int run_sigprint(int argc, char* const argv[], std::FILE* out, std::FILE* err) {
         std::fputs(kUsageLine, err);
         return kExitFailure;
     }
+    // Declared before the streams that use it, so that it outlives them.
+    const std::unique_ptr<char[]> stream_buffer = std::make_unique<char[]>(kFileBufferSize);
     for (int i = 1; i < argc; ++i) {
         const char* name = argv[i];
         errno = 0;
-        const File file(std::fopen(name, "rb"));
+        const File file = open_data_file(name, stream_buffer.get());
         if (!file) {
             std::fprintf(err, kCantOpen, name, std::strerror(errno));
             continue;

@@ -32,6 +32,19 @@ int digest_stream(std::FILE* stream, Md5Digest& digest, std::size_t request_size
     return std::ferror(stream) ? -1 : 0;
 }
 
+DataFile::~DataFile() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void DataFile::open(const char* name, const char* mode) {
+    std::FILE* file = std::fopen(name, mode);
+    if (file == nullptr) return;
+    if (buffer_ == nullptr) buffer_ = std::make_unique<char[]>(kFileBufferSize);
+    // Before any read, as setvbuf requires; on failure the default buffer stays.
+    std::setvbuf(file, buffer_.get(), _IOFBF, kFileBufferSize);
+    file_ = file;
+}
+
 void print_digest(std::FILE* out, const Md5Digest& digest) {
     for (const unsigned char byte : digest) std::fprintf(out, "%02x", byte);
 }

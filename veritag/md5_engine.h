@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 
 #include "digest/md5.h"
 
@@ -33,6 +34,32 @@ inline constexpr std::size_t kStreamRequestSize = 1024;
 // `request_size`-byte requests. Returns 0, or -1 when the stream reported a
 // read error; the digest is written in both cases, over what was read.
 int digest_stream(std::FILE* stream, Md5Digest& digest, std::size_t request_size = kStreamRequestSize);
+
+// Size of the stdio buffer given to every file opened for its digest. The read
+// requests stay as they are; with stdio's default buffer (often 4096 bytes)
+// each of them would cost a system call of its own.
+inline constexpr std::size_t kFileBufferSize = 128 * 1024;
+
+// A file opened for its digest, with a kFileBufferSize stdio buffer that lives
+// as long as the stream; closed on destruction. Empty until open() succeeds.
+class DataFile {
+public:
+    DataFile() = default;
+    DataFile(const char* name, const char* mode) { open(name, mode); }
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+    ~DataFile();
+
+    // Opens `name` (once per object); on failure the stream stays empty and
+    // errno tells why.
+    void open(const char* name, const char* mode);
+    std::FILE* get() const { return file_; }
+    explicit operator bool() const { return file_ != nullptr; }
+
+private:
+    std::unique_ptr<char[]> buffer_;
+    std::FILE* file_ = nullptr;
+};
 
 // Writes the digest as 32 lowercase hexadecimal digits, first byte first.
 void print_digest(std::FILE* out, const Md5Digest& digest);

@@ -1,7 +1,6 @@
 #include "veritag/md5_lister.h"
 
 #include <cerrno>
-#include <memory>
 
 #include "veritag/system_error.h"
 
@@ -20,11 +19,6 @@ constexpr const char* kUsageText =
 constexpr const char* kReadErrorName = "MD5 digest";
 // Heads the report of a failed write of the digest lines.
 constexpr const char* kStandardOutputName = "standard output";
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
@@ -45,7 +39,7 @@ int run_md5_lister(int argc, char* const argv[], std::FILE* out, std::FILE* err)
     // Names of any length are used as they are; no fixed name buffer.
     for (int i = argc - 1; i >= 1; --i) {
         const char* name = argv[i];
-        const File file(std::fopen(name, "rb"));
+        const DataFile file(name, "rb");
         if (!file) {
             report_system_error(err, name, errno);
             continue;

@@ -81,7 +81,7 @@ int generate_files(const Settings& settings, int count, char* const names[]) {
     int status = kExitOk;
     for (int i = 0; i < count; ++i) {
         const char* name = names[i];
-        const File file(std::fopen(name, settings.binary ? "rb" : "r"));
+        const DataFile file(name, settings.binary ? "rb" : "r");
         if (!file) {
             report_system_error(settings.err, name, errno);
             status = kExitTrouble;
@@ -201,8 +201,8 @@ int check_list(const Settings& settings, std::FILE* list, const char* list_name)
         // A name holding a NUL byte cannot name a file; opening the part in
         // front of the NUL would check the wrong one.
         const bool binary = kind == kListBinary || settings.binary;
-        const File file(name.find('\0') == std::string::npos ? std::fopen(name.c_str(), binary ? "rb" : "r")
-                                                              : nullptr);
+        DataFile file;
+        if (name.find('\0') == std::string::npos) file.open(name.c_str(), binary ? "rb" : "r");
         if (!file) {
             std::fprintf(settings.err, kCantOpen, settings.program, name.c_str());
             status = kExitTrouble;
