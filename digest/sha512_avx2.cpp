@@ -22,6 +22,16 @@ using u64 = std::uint64_t;
 
 inline u64 Ror(u64 x, int n) { return (x >> n) | (x << (64 - n)); }
 
+// The value of a partial sum as it stands: the compiler may not regroup the
+// additions around it, which keeps the order chosen for the round's
+// dependency chains (compilers otherwise reassociate integer sums freely).
+inline u64 Settled(u64 x) {
+#if defined(__x86_64__)
+    asm("" : "+r"(x));
+#endif
+    return x;
+}
+
 inline __m256i RorLanes(__m256i x, int n) {
     return _mm256_or_si256(_mm256_srli_epi64(x, n), _mm256_slli_epi64(x, 64 - n));
 }
@@ -62,28 +72,43 @@ inline void ScheduleStep(int j, const std::uint8_t* first, const std::uint8_t* s
 }
 
 // One round; T1 goes into d (the next e) and T1 + T2 into h (the next a),
-// and the words change roles instead of places. Maj is written so that
-// a ^ b of this round is the b ^ c of the next, which the compiler reuses.
+// and the words change roles instead of places. The two chains that carry
+// from round to round are kept four operations long:
+// - next e = (d + h + W[t] + K[t] + Ch(e, f, g)) + Sigma1(e), Sigma1 added
+//   last; Ch is (e & f) + (~e & g) (the two have no bit in common), andn
+//   making the second in one instruction;
+// - next a = (T1 + (b & c)) + (a & (b ^ c)) + Sigma0(a), Sigma0 added last;
+//   that is Maj(a, b, c), since b & c and a & (b ^ c) have no bit in common.
+//   This round's a ^ b and a & b are the next round's b ^ c and b & c, so
+//   they are passed on in `bxc` and `bandc`.
 template <int I>
-[[gnu::always_inline]] inline void Round(u64 a, u64 b, u64 c, u64& d, u64 e, u64 f, u64 g, u64& h, const u64* wk) {
-    const u64 t1 = h + (Ror(e, 14) ^ Ror(e, 18) ^ Ror(e, 41)) + (e & f) + (~e & g) + wk[I / 2 * 4 + I % 2];
-    d += t1;
-    h = t1 + (Ror(a, 28) ^ Ror(a, 34) ^ Ror(a, 39)) + (((a ^ b) & (b ^ c)) ^ b);
+[[gnu::always_inline]] inline void Round(u64 a, u64 b, u64& d, u64 e, u64 f, u64 g, u64& h, u64& bxc, u64& bandc,
+                                         const u64* wk) {
+    const u64 x = h + wk[I / 2 * 4 + I % 2] + (e & f) + (~e & g);
+    const u64 sigma1 = Ror(e, 14) ^ Ror(e, 18) ^ Ror(e, 41);
+    const u64 t1 = Settled(x) + sigma1;
+    d = Settled(d + x) + sigma1;
+    const u64 sigma0 = Ror(a, 28) ^ Ror(a, 34) ^ Ror(a, 39);
+    h = Settled(Settled(t1 + bandc) + (a & bxc)) + sigma0;
+    bxc = a ^ b;
+    bandc = a & b;
 }
-
-template <int... I>
-[[gnu::always_inline]] inline void EightRounds(u64 (&v)[8], const u64* wk, std::integer_sequence<int, I...>) {
+// Rounds First .. First + 3 of a pass of eight.
+template <int First, int... I>
+[[gnu::always_inline]] inline void FourRounds(u64 (&v)[8], u64& bxc, u64& bandc, const u64* wk,
+                                              std::integer_sequence<int, I...>) {
     // Round t works on (a, ..., h) rotated right by t mod 8 places.
-    (Round<I>(v[(8 - I) % 8], v[(9 - I) % 8], v[(10 - I) % 8], v[(11 - I) % 8], v[(12 - I) % 8],
-              v[(13 - I) % 8], v[(14 - I) % 8], v[(15 - I) % 8], wk),
+    (Round<First + I>(v[(8 - First - I) % 8], v[(9 - First - I) % 8], v[(11 - First - I) % 8],
+                      v[(12 - First - I) % 8], v[(13 - First - I) % 8], v[(14 - First - I) % 8],
+                      v[(15 - First - I) % 8], bxc, bandc, wk),
      ...);
 }
 
 }  // namespace
 
 // Blocks go in pairs. While the rounds of one pair run (latency-bound, with
-// execution ports to spare), the schedule of the next pair is computed, two
-// steps per eight rounds, into the other half of a double buffer. The rounds
+// execution ports to spare), the schedule of the next pair is computed, one
+// step per four rounds, into the other half of a double buffer. The rounds
 // run as passes of eight, after which the words are back in their places: a
 // loop small enough for the processor's decoded-op cache.
 void SHA512Avx2(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept {
@@ -95,22 +120,26 @@ void SHA512Avx2(std::uint64_t* state, const std::uint8_t* blocks, std::size_t co
 
     u64 v[8];
     for (int i = 0; i < 8; ++i) v[i] = state[i];
+    u64 bxc = 0, bandc = 0;
     for (int current = 0;; current ^= 1) {
         const std::size_t inPair = count >= 2 ? 2 : 1;
         const std::uint8_t* next = blocks + 256;
         const bool haveNext = count > 2;
         for (int pass = 0; pass < 20; ++pass) {
-            if (pass < 10 || inPair == 2) {
-                // Block 0 of the pair reads words t at 4(t/2) + t%2, block 1
-                // two places further.
-                EightRounds(v, wk[current] + 16 * (pass % 10) + 2 * (pass / 10), std::make_integer_sequence<int, 8>{});
-                if (pass % 10 == 9) {
-                    for (int i = 0; i < 8; ++i) v[i] = state[i] += v[i];
-                }
+            const bool rounds = pass < 10 || inPair == 2;
+            // Block 0 of the pair reads words t at 4(t/2) + t%2, block 1
+            // two places further.
+            const u64* passWk = wk[current] + 16 * (pass % 10) + 2 * (pass / 10);
+            if (rounds && pass % 10 == 0) {
+                bxc = v[1] ^ v[2];
+                bandc = v[1] & v[2];
             }
-            if (haveNext) {
-                ScheduleStep(2 * pass, next, second(count - 2, next), w, wk[current ^ 1]);
-                ScheduleStep(2 * pass + 1, next, second(count - 2, next), w, wk[current ^ 1]);
+            if (rounds) FourRounds<0>(v, bxc, bandc, passWk, std::make_integer_sequence<int, 4>{});
+            if (haveNext) ScheduleStep(2 * pass, next, second(count - 2, next), w, wk[current ^ 1]);
+            if (rounds) FourRounds<4>(v, bxc, bandc, passWk, std::make_integer_sequence<int, 4>{});
+            if (haveNext) ScheduleStep(2 * pass + 1, next, second(count - 2, next), w, wk[current ^ 1]);
+            if (rounds && pass % 10 == 9) {
+                for (int i = 0; i < 8; ++i) v[i] = state[i] += v[i];
             }
         }
         if (!haveNext) break;
