@@ -47,6 +47,19 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     return delivered;
 }
 
+// Fills the request from the file itself, read after read, until it is
+// complete or the file ends.
+std::size_t TFileStream::ReadFile(void* buffer, std::size_t count) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t delivered = 0;
+    while (delivered < count) {
+        const std::size_t got = ReadOnce(out + delivered, count - delivered);
+        if (got == 0) break;
+        delivered += got;
+    }
+    return delivered;
+}
+
 bool TFileStream::AllocateReadAhead() noexcept {
     if (!ahead_) ahead_.reset(new (std::nothrow) unsigned char[kReadAhead]);
     return ahead_ != nullptr;

@@ -60,15 +60,4 @@ std::size_t TFileStream::ReadOnce(void* buffer, std::size_t count) {
     return static_cast<std::size_t>(got);
 }
 
-std::size_t TFileStream::ReadFile(void* buffer, std::size_t count) {
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t delivered = 0;
-    while (delivered < count) {
-        const std::size_t got = ReadOnce(out + delivered, count - delivered);
-        if (got == 0) break;
-        delivered += got;
-    }
-    return delivered;
-}
-
 }  // namespace digest
