@@ -37,6 +37,7 @@ void KeccakPortable(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_
 void SHA1ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA256ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512Avx2(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
+void SHA512Avx512(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void KeccakBmi(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
                std::size_t rate) noexcept;
 #endif

@@ -17,6 +17,7 @@ namespace {
 #if DIGEST_X86_ENGINES
 bool HasShaNi(const cpu::Features& f) { return f.sha && f.sse41 && f.ssse3; }
 bool HasAvx2Bmi2(const cpu::Features& f) { return f.avx2 && f.bmi1 && f.bmi2; }
+bool HasAvx512Bmi2(const cpu::Features& f) { return f.avx512 && f.bmi1 && f.bmi2; }
 bool HasBmi(const cpu::Features& f) { return f.bmi1 && f.bmi2; }
 #endif
 
@@ -40,6 +41,7 @@ constexpr Entry<Compress32> kSHA256[] = {
 
 constexpr Entry<Compress64> kSHA512[] = {
 #if DIGEST_X86_ENGINES
+    {"avx512-bmi2", HasAvx512Bmi2, SHA512Avx512},
     {"avx2-bmi2", HasAvx2Bmi2, SHA512Avx2},
 #endif
     {"portable", Always, SHA512Portable},
