@@ -1,9 +1,15 @@
 // Keccak-f[1600] as FIPS 202 sections 3.2 and 3.3 define it, and the
 // absorbing of whole blocks, shared by the Keccak engines: each engine file
 // includes it and is compiled with the flags of its own extension (see
-// engine_list.h for why everything here has internal linkage). The lanes are
-// held in a local array indexed by compile-time constants, so that the
-// compiler keeps them in registers across the rounds and the blocks.
+// engine_list.h for why everything here has internal linkage).
+//
+// The 25 lanes live in memory, in two arrays that the rounds alternate
+// between: a round reads its lanes from one and writes the next round's to
+// the other, so that pi is only a choice of addresses and no lane is ever
+// copied. Working a row of the output at a time, a round needs only the
+// five column parities of theta and five lanes in registers; the lanes are
+// read as memory operands. Twenty-five lanes kept in registers instead would
+// not fit, and the compiler's spilling costs more than these loads.
 #pragma once
 
 #include <bit>
@@ -88,53 +94,61 @@ constexpr std::size_t PiTarget(std::size_t i) {
     return y + 5 * ((2 * x + 3 * y) % 5);
 }
 
-// Calls f(integral_constant<I>) for I = 0 .. N-1, unrolled.
-template <std::size_t N, class F>
-[[gnu::always_inline]] inline void Unrolled(F&& f) {
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (f(std::integral_constant<std::size_t, I>{}), ...);
-    }(std::make_index_sequence<N>{});
+// The lane of the input of pi that it moves to `target`.
+constexpr std::size_t PiSource(std::size_t target) {
+    for (std::size_t i = 0; i < kLanes; ++i) {
+        if (PiTarget(i) == target) return i;
+    }
+    return 0;
 }
 
-[[gnu::always_inline]] inline void Round(std::uint64_t (&a)[kLanes], std::uint64_t constant) {
+// Row Y of the round's output: rho and pi bring in the five lanes that
+// theta's parities `d` have been added to, and chi combines them.
+template <std::size_t Y, std::size_t... X>
+[[gnu::always_inline]] inline void RoundRow(const std::uint64_t* a, std::uint64_t* e, const std::uint64_t (&d)[5],
+                                            std::index_sequence<X...>) {
+    std::uint64_t b[5];
+    ((b[X] = Rotl(a[PiSource(X + 5 * Y)] ^ d[PiSource(X + 5 * Y) % 5], kRho.v[PiSource(X + 5 * Y)])), ...);
+    ((e[X + 5 * Y] = b[X] ^ (~b[(X + 1) % 5] & b[(X + 2) % 5])), ...);
+}
+
+// One round from lanes `a` into lanes `e`, iota included.
+template <std::size_t... Y>
+[[gnu::always_inline]] inline void RoundInto(const std::uint64_t* a, std::uint64_t* e, std::uint64_t constant,
+                                             std::index_sequence<Y...>) {
     // theta: each lane takes the parities of the two neighbouring columns.
     std::uint64_t c[5], d[5];
-    Unrolled<5>([&](auto x) { c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20]; });
-    Unrolled<5>([&](auto x) { d[x] = c[(x + 4) % 5] ^ Rotl(c[(x + 1) % 5], 1); });
-    Unrolled<kLanes>([&](auto i) { a[i] ^= d[i % 5]; });
-
-    // rho and pi together.
-    std::uint64_t b[kLanes];
-    Unrolled<kLanes>([&](auto i) { b[PiTarget(i)] = Rotl(a[i], kRho.v[i]); });
-
-    // chi along each row.
-    Unrolled<kLanes>([&](auto i) {
-        constexpr std::size_t row = i / 5 * 5, x = i % 5;
-        a[i] = b[i] ^ (~b[row + (x + 1) % 5] & b[row + (x + 2) % 5]);
-    });
-
-    // iota.
-    a[0] ^= constant;
+    for (std::size_t x = 0; x < 5; ++x) c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
+    for (std::size_t x = 0; x < 5; ++x) d[x] = c[(x + 4) % 5] ^ Rotl(c[(x + 1) % 5], 1);
+    // Lanes are read again below rather than kept from the parities: the
+    // compiler would otherwise hold all 25 and spill them.
+    asm volatile("" ::: "memory");
+    (RoundRow<Y>(a, e, d, std::make_index_sequence<5>{}), ...);
+    e[0] ^= constant;
 }
 
-[[gnu::always_inline]] inline void PermuteLanes(std::uint64_t (&a)[kLanes]) {
-    for (std::size_t round = 0; round < kRounds; ++round) Round(a, kRoundConstants.v[round]);
+// The permutation of the lanes at `a`, two rounds per turn of the loop so
+// that the lanes end where they started. Not inlined: kept apart from the
+// absorbing loop, the compiler lays the rounds out as above.
+[[gnu::noinline]] void PermuteLanes(std::uint64_t* __restrict a) noexcept {
+    std::uint64_t e[kLanes];
+    constexpr auto kRows = std::make_index_sequence<5>{};
+    for (std::size_t round = 0; round < kRounds; round += 2) {
+        RoundInto(a, e, kRoundConstants.v[round], kRows);
+        asm volatile("" ::: "memory");
+        RoundInto(e, a, kRoundConstants.v[round + 1], kRows);
+        asm volatile("" ::: "memory");
+    }
 }
 
 // Absorbing with the lane count known at compile time, for the rates of the
-// variants (and 0, the bare permutation); the lanes stay in locals from the
-// first block to the last.
+// variants (and 0, the bare permutation).
 template <std::size_t RateLanes>
 void AbsorbLanes(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count) noexcept {
-    std::uint64_t a[kLanes];
-    Unrolled<kLanes>([&](auto i) { a[i] = lanes[i]; });
     for (; count > 0; --count, blocks += RateLanes * 8) {
-        Unrolled<RateLanes>([&](auto i) {
-            a[i] ^= LoadLane(blocks + 8 * i);
-        });
-        PermuteLanes(a);
+        for (std::size_t i = 0; i < RateLanes; ++i) lanes[i] ^= LoadLane(blocks + 8 * i);
+        PermuteLanes(lanes);
     }
-    Unrolled<kLanes>([&](auto i) { lanes[i] = a[i]; });
 }
 
 // Any other whole number of lanes.
@@ -144,7 +158,7 @@ void AbsorbAnyRate(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t
         for (std::size_t i = 0; i < rate / 8; ++i) {
             lanes[i] ^= LoadLane(blocks + 8 * i);
         }
-        AbsorbLanes<0>(lanes, blocks, 1);
+        PermuteLanes(lanes);
     }
 }
 
