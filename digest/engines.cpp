@@ -28,6 +28,7 @@ constexpr Entry<Compress32> kMD5[] = {
 constexpr Entry<Compress32> kSHA1[] = {
 #if DIGEST_X86_ENGINES
     {"sha-ni", HasShaNi, SHA1ShaNi},
+    {"avx2-bmi2", HasAvx2Bmi2, SHA1Avx2},
 #endif
     {"portable", Always, SHA1Portable},
 };
@@ -35,6 +36,7 @@ constexpr Entry<Compress32> kSHA1[] = {
 constexpr Entry<Compress32> kSHA256[] = {
 #if DIGEST_X86_ENGINES
     {"sha-ni", HasShaNi, SHA256ShaNi},
+    {"avx2-bmi2", HasAvx2Bmi2, SHA256Avx2},
 #endif
     {"portable", Always, SHA256Portable},
 };

@@ -1,0 +1,168 @@
+// SHA-256 block compression for processors with AVX2 and BMI1/BMI2 but
+// without the SHA extensions (compiled with -mavx2 -mbmi -mbmi2). The message
+// schedules of two blocks are computed together in AVX2 registers, one block
+// in each 128-bit half, four words per step, and stored with the round
+// constants added. The rounds run in general-purpose registers, where BMI2's
+// rorx rotates into a new register without touching the flags and BMI1's andn
+// computes the ~e & g of Ch in one instruction.
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "digest/engine_list.h"
+#include "digest/sha2_constants.h"
+
+namespace digest::engines {
+
+namespace {
+
+using u32 = std::uint32_t;
+
+inline u32 Ror(u32 x, int n) { return (x >> n) | (x << (32 - n)); }
+
+// The value of a partial sum as it stands: the compiler may not regroup the
+// additions around it, which keeps the order chosen for the round's
+// dependency chains (compilers otherwise reassociate integer sums freely).
+// Not on 32-bit x86, whose few registers the compiler needs to itself.
+inline u32 Settled(u32 x) {
+#if defined(__x86_64__)
+    asm("" : "+r"(x));
+#endif
+    return x;
+}
+
+// sigma0 of the schedule on the eight words: rotations by 7 and 18 and a
+// shift by 3.
+inline __m256i SmallSigma0(__m256i x) {
+    const __m256i rotations = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi32(x, 7), _mm256_slli_epi32(x, 25)),
+                                               _mm256_xor_si256(_mm256_srli_epi32(x, 18), _mm256_slli_epi32(x, 14)));
+    return _mm256_xor_si256(rotations, _mm256_srli_epi32(x, 3));
+}
+
+// sigma1 of the schedule (rotations by 17 and 19, shift by 10) on words 2 and
+// 3 of each half when `High` is false, on words 0 and 1 when it is true. The
+// two words are each copied into both halves of a 64-bit lane, so that the
+// 64-bit right shifts leave the rotations in the lane's low word. The results
+// come back as words 0 and 1 (or 2 and 3) of each half, zeros elsewhere.
+template <bool High>
+inline __m256i SmallSigma1Pair(__m256i x) {
+    const __m256i doubled = _mm256_shuffle_epi32(x, High ? 0x50 : 0xFA);
+    const __m256i rotations = _mm256_xor_si256(_mm256_srli_epi64(doubled, 17), _mm256_srli_epi64(doubled, 19));
+    const __m256i sum = _mm256_xor_si256(rotations, _mm256_srli_epi32(doubled, 10));
+    // Bytes 0-3 and 8-11 of each half (the lanes' low words) to the wanted
+    // place; an index with the top bit set gives a zero byte.
+    const __m256i place = High ? _mm256_set_epi64x(0x0b0a090803020100LL, -1, 0x0b0a090803020100LL, -1)
+                               : _mm256_set_epi64x(-1, 0x0b0a090803020100LL, -1, 0x0b0a090803020100LL);
+    return _mm256_shuffle_epi8(sum, place);
+}
+
+// Step j (0 to 15) of the schedules of blocks `first` and `second` (which may
+// be the same block): words 4j to 4j + 3 of both, at w[8j ..] (those of the
+// first block in the low half), and the same plus the round constants at
+// wk[8j ..].
+inline void ScheduleStep(int j, const std::uint8_t* first, const std::uint8_t* second, u32* w, u32* wk) {
+    __m256i x;
+    if (j < 4) {
+        // Big-endian words to machine order.
+        const __m256i swap = _mm256_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL, 0x0c0d0e0f08090a0bLL,
+                                               0x0405060700010203LL);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16 * j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + 16 * j));
+        x = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), swap);
+    } else {
+        // W[t-16 .. t-13], W[t-12 .. t-9], W[t-8 .. t-5] and W[t-4 .. t-1]
+        // for t = 4j; W[t-15 ..] and W[t-7 ..] straddle two of them.
+        const auto at = [w, j](int back) {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8 * (j - back)));
+        };
+        const __m256i w16 = at(4), w12 = at(3), w8 = at(2), w4 = at(1);
+        const __m256i w15 = _mm256_alignr_epi8(w12, w16, 4);
+        const __m256i w7 = _mm256_alignr_epi8(w4, w8, 4);
+        x = _mm256_add_epi32(_mm256_add_epi32(w16, SmallSigma0(w15)), w7);
+        // W[t] and W[t+1] need sigma1 of W[t-2] and W[t-1]; W[t+2] and
+        // W[t+3] need it of W[t] and W[t+1], just made.
+        x = _mm256_add_epi32(x, SmallSigma1Pair<false>(w4));
+        x = _mm256_add_epi32(x, SmallSigma1Pair<true>(x));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 8 * j), x);
+    const __m256i k = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(sha2::kRoundConstants32 + 4 * j)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(wk + 8 * j), _mm256_add_epi32(x, k));
+}
+
+// One round; T1 goes into d (the next e) and T1 + T2 into h (the next a),
+// and the words change roles instead of places. Both chains that carry from
+// round to round are four operations long:
+// - next e = ((d + h + W[t] + K[t]) + (e & f) + (~e & g)) + Sigma1(e), Sigma1
+//   added last; (e & f) + (~e & g) is Ch(e, f, g), the two having no bit in
+//   common, and andn makes the second in one instruction;
+// - next a = next e - d + T2, as (next e + ((b & c) - d + (a & (b ^ c)))) +
+//   Sigma0(a), Sigma0 added last; (b & c) + (a & (b ^ c)) is Maj(a, b, c)
+//   (again no bit in common), and b & c, b ^ c are ready a round early.
+// Nothing but the eight words lives from one round to the next.
+[[gnu::always_inline]] inline void Round(u32 a, u32 b, u32 c, u32& d, u32 e, u32 f, u32 g, u32& h, u32 wk) {
+    const u32 hk = h + wk;
+    const u32 sigma1 = Ror(e, 6) ^ Ror(e, 11) ^ Ror(e, 25);
+    const u32 nextE = Settled(Settled(Settled(d + hk) + (e & f)) + (~e & g)) + sigma1;
+    const u32 sigma0 = Ror(a, 2) ^ Ror(a, 13) ^ Ror(a, 22);
+    h = Settled(nextE + Settled(((b & c) - d) + (a & (b ^ c)))) + sigma0;
+    d = nextE;
+}
+
+// Eight rounds, whose words start at wk (a block's words are in groups of
+// four, eight apart; see ScheduleStep); after them the words are back in
+// their places. Round I works on (a, ..., h) rotated right by I places.
+template <int... I>
+[[gnu::always_inline]] inline void EightRounds(u32 (&v)[8], const u32* wk, std::integer_sequence<int, I...>) {
+    (Round(v[(8 - I) % 8], v[(9 - I) % 8], v[(10 - I) % 8], v[(11 - I) % 8], v[(12 - I) % 8], v[(13 - I) % 8],
+           v[(14 - I) % 8], v[(15 - I) % 8], wk[8 * (I / 4) + I % 4]),
+     ...);
+}
+
+void AddInto(u32* state, u32 (&v)[8]) {
+    for (int i = 0; i < 8; ++i) v[i] = state[i] += v[i];
+}
+
+}  // namespace
+
+// Blocks go in pairs. While the rounds of one pair run, which leave the vector
+// execution ports idle, the schedules of the next pair are computed, one step
+// per eight rounds, into the other half of a double buffer; the first pair's
+// are computed beforehand. Spread out like this the schedule costs less than
+// computed ahead of each block's rounds. The rounds run as passes of eight: a
+// loop small enough for the processor's decoded-op cache, in which the
+// compiler keeps the eight words in registers.
+void SHA256Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept {
+    if (count == 0) return;
+    constexpr auto kEight = std::make_integer_sequence<int, 8>{};
+    u32 w[128];
+    u32 wk[2][128];
+    for (int j = 0; j < 16; ++j) ScheduleStep(j, blocks, count >= 2 ? blocks + 64 : blocks, w, wk[0]);
+
+    u32 v[8];
+    for (int i = 0; i < 8; ++i) v[i] = state[i];
+    int current = 0;
+    for (; count > 2; count -= 2, current ^= 1) {
+        const std::uint8_t* next = blocks + 128;
+        const std::uint8_t* nextSecond = count >= 4 ? next + 64 : next;
+        for (int half = 0; half < 2; ++half) {
+            const u32* passWk = wk[current] + 4 * half;
+            for (int j = 8 * half; j < 8 * half + 8; ++j, passWk += 16) {
+                EightRounds(v, passWk, kEight);
+                ScheduleStep(j, next, nextSecond, w, wk[current ^ 1]);
+            }
+            AddInto(state, v);
+        }
+        blocks = next;
+    }
+    // The last pair, or the last block alone, with no schedule left to make.
+    for (std::size_t half = 0; half < count; ++half) {
+        const u32* passWk = wk[current] + 4 * half;
+        for (int pass = 0; pass < 8; ++pass, passWk += 16) EightRounds(v, passWk, kEight);
+        AddInto(state, v);
+    }
+}
+
+}  // namespace digest::engines
