@@ -1,8 +1,8 @@
 // veritag option-scanner target: random argument vectors (and now and then a
-// random option string) through scan_option until it returns -1. A model of
-// the scanner, written from its contract, must give the same results, the
-// same optind and optarg after every call and the same error messages; the
-// scan must end within one call per option character.
+// random option string) through scan_option until it returns -1. An account
+// of the whole scan, worked out word by word beforehand, must match every
+// call's result, optind and optarg, the number of calls up to the -1, and
+// the error messages.
 //
 // Input layout: one byte choosing the option string, then the words,
 // separated by NUL bytes; with a random option string its text comes first,
@@ -18,76 +18,68 @@
 
 namespace {
 
-// The scanner's contract, step by step.
-class ModelScanner {
-public:
-    int optind = 1;
-    const char* optarg = nullptr;
-    std::string messages;
+// What the scan of a whole argument vector must give, call by call: the
+// result and the optind after it, and for options with an argument the
+// argument. Written as one walk over the words, a cluster of option letters
+// at a time, rather than as the scanner's own call-by-call state, so that
+// the two are independent accounts of the same rules.
+struct Expected {
+    int result;
+    int optind;
+    const char* optarg;
+};
 
-    int Next(int argc, char* const argv[], const char* options) {
-        if (position_ == 1) {
-            if (optind >= argc) return -1;
-            const char* word = argv[optind];
-            if ((word[0] != '-' && word[0] != '+') || std::strlen(word) == 1) return -1;
-            if (std::strcmp(word, "--") == 0) {
-                ++optind;
-                return -1;
-            }
-            if (word[0] == '+') {
-                ++optind;
-                optarg = word + 1;
-                return '+';
-            }
-        }
-        const char* word = argv[optind];
-        const char option = word[position_];
-        const char* found = std::strchr(options, option);
-        if (option == ':' || found == nullptr || option == '\0') {
-            Report(argv[0], ": illegal option -- ", option);
-            Advance(word);
-            return 0;
-        }
-        if (found[1] == ':') {
-            if (word[position_ + 1] != '\0') {
-                optarg = word + position_ + 1;
-                ++optind;
-                position_ = 1;
-                return option;
-            }
-            ++optind;
-            if (optind < argc) {
-                optarg = argv[optind];
-                ++optind;
-                position_ = 1;
-                return option;
-            }
-            Report(argv[0], ": option requires an argument -- ", option);
-            position_ = 1;
-            return 0;
-        }
-        Advance(word);
-        optarg = nullptr;
-        return option;
-    }
-
-private:
-    void Advance(const char* word) {
-        ++position_;
-        if (word[position_] == '\0') {
-            ++optind;
-            position_ = 1;
-        }
-    }
-    void Report(const char* program, const char* text, char option) {
+std::vector<Expected> ExpectedScan(int argc, char* const argv[], const char* options, const char* program,
+                                   std::string& messages) {
+    std::vector<Expected> calls;
+    const auto report = [&](const char* text, char letter) {
         messages += program;
         messages += text;
-        messages += option;
+        messages += letter;
         messages += '\n';
+    };
+    int index = 1;
+    for (;;) {
+        if (index >= argc) break;
+        const std::string word = argv[index];
+        if ((word[0] != '-' && word[0] != '+') || word.size() == 1) break;
+        if (word == "--") {
+            ++index;
+            break;
+        }
+        if (word[0] == '+') {
+            ++index;
+            calls.push_back({'+', index, argv[index - 1] + 1});
+            continue;
+        }
+        // Letters word[1 ..]: each an option, until one takes the rest of the
+        // word or the next word as its argument.
+        int next = index + 1;
+        for (std::size_t at = 1; at < word.size(); ++at) {
+            const char letter = word[at];
+            const bool lastLetter = at + 1 == word.size();
+            const char* known = letter == ':' ? nullptr : std::strchr(options, letter);
+            if (known == nullptr) {
+                report(": illegal option -- ", letter);
+                calls.push_back({0, lastLetter ? next : index, nullptr});
+            } else if (known[1] != ':') {
+                calls.push_back({letter, lastLetter ? next : index, nullptr});
+            } else if (!lastLetter) {
+                calls.push_back({letter, next, argv[index] + at + 1});
+                break;
+            } else if (next < argc) {
+                ++next;
+                calls.push_back({letter, next, argv[next - 1]});
+            } else {
+                report(": option requires an argument -- ", letter);
+                calls.push_back({0, next, nullptr});
+            }
+        }
+        index = next;
     }
-
-    int position_ = 1;
-};
+    calls.push_back({-1, index, nullptr});
+    return calls;
+}
 
 [[noreturn]] void Fail(const char* what, int call, const std::string& detail) {
     std::fprintf(stderr, "call %d: %s (%s)\n", call, what, detail.c_str());
@@ -132,24 +124,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     veritag::opterr = 1;
     veritag::reset_scan_option();
 
-    ModelScanner model;
-    std::size_t characters = 0;
-    for (const std::string& word : words) characters += word.size() + 1;
-    for (int call = 0;; ++call) {
-        if (static_cast<std::size_t>(call) > characters + 1) Fail("the scan does not end", call, "");
+    std::string wantedMessages;
+    const std::vector<Expected> wanted =
+        ExpectedScan(static_cast<int>(argc), argv.data(), options.c_str(), argc > 0 ? argv[0] : "", wantedMessages);
+    for (std::size_t call = 0; call < wanted.size(); ++call) {
         const int got = veritag::scan_option(static_cast<int>(argc), argv.data(), options.c_str());
-        const int want = model.Next(static_cast<int>(argc), argv.data(), options.c_str());
-        if (got != want) Fail("result", call, std::to_string(got) + " instead of " + std::to_string(want));
-        if (veritag::optind != model.optind) Fail("optind", call, std::to_string(veritag::optind));
-        if (got > 0 && veritag::optarg != model.optarg) Fail("optarg", call, "");
-        if (veritag::optind < 1 || static_cast<std::size_t>(veritag::optind) > std::max<std::size_t>(argc, 1)) {
-            Fail("optind out of range", call, std::to_string(veritag::optind));
+        const int n = static_cast<int>(call);
+        if (got != wanted[call].result) {
+            Fail("result", n, std::to_string(got) + " instead of " + std::to_string(wanted[call].result));
         }
-        if (got == -1) break;
+        if (veritag::optind != wanted[call].optind) {
+            Fail("optind", n, std::to_string(veritag::optind) + " instead of " + std::to_string(wanted[call].optind));
+        }
+        if (got > 0 && veritag::optarg != wanted[call].optarg) Fail("optarg", n, "");
     }
     std::fclose(err);
     const std::string messages(errText, errSize);
     std::free(errText);
-    if (messages != model.messages) Fail("messages", -1, messages + " / " + model.messages);
+    if (messages != wantedMessages) Fail("messages", -1, messages + " / " + wantedMessages);
     return 0;
 }
