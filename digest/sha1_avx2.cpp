@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "digest/engine_list.h"
+#include "digest/scalar_rounds.h"
 
 namespace digest::engines {
 
@@ -22,19 +23,6 @@ using u32 = std::uint32_t;
 
 // One constant for each group of 20 rounds.
 constexpr u32 kK[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
-
-inline u32 Rol(u32 x, int n) { return (x << n) | (x >> (32 - n)); }
-
-// The value of a partial sum as it stands: the compiler may not regroup the
-// additions around it, which keeps the order chosen for the round's
-// dependency chain (compilers otherwise reassociate integer sums freely).
-// Not on 32-bit x86, whose few registers the compiler needs to itself.
-inline u32 Settled(u32 x) {
-#if defined(__x86_64__)
-    asm("" : "+r"(x));
-#endif
-    return x;
-}
 
 template <int N>
 inline __m256i RolWords(__m256i x) {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "digest/engine_list.h"
+#include "digest/scalar_rounds.h"
 #include "digest/sha2_constants.h"
 
 namespace digest::engines {
@@ -19,19 +20,6 @@ namespace digest::engines {
 namespace {
 
 using u32 = std::uint32_t;
-
-inline u32 Ror(u32 x, int n) { return (x >> n) | (x << (32 - n)); }
-
-// The value of a partial sum as it stands: the compiler may not regroup the
-// additions around it, which keeps the order chosen for the round's
-// dependency chains (compilers otherwise reassociate integer sums freely).
-// Not on 32-bit x86, whose few registers the compiler needs to itself.
-inline u32 Settled(u32 x) {
-#if defined(__x86_64__)
-    asm("" : "+r"(x));
-#endif
-    return x;
-}
 
 // sigma0 of the schedule on the eight words: rotations by 7 and 18 and a
 // shift by 3.

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "digest/scalar_rounds.h"
 #include "digest/sha2_constants.h"
 
 namespace digest::engines {
@@ -33,18 +34,6 @@ namespace {
 namespace sha512_pairs {
 
 using u64 = std::uint64_t;
-
-inline u64 Ror(u64 x, int n) { return (x >> n) | (x << (64 - n)); }
-
-// The value of a partial sum as it stands: the compiler may not regroup the
-// additions around it, which keeps the order chosen for the round's
-// dependency chains (compilers otherwise reassociate integer sums freely).
-inline u64 Settled(u64 x) {
-#if defined(__x86_64__)
-    asm("" : "+r"(x));
-#endif
-    return x;
-}
 
 // The schedule of a pair of blocks: step j (0 to 39) makes words 2j and
 // 2j + 1 of both blocks and stores them, plus the round constants, at
