@@ -6,9 +6,11 @@
 #include <exception>
 #include <string>
 
+#include "digest/export.h"
+
 namespace digest {
 
-class Exception : public std::exception {
+class DIGEST_API Exception : public std::exception {
 public:
     explicit Exception(std::string message) : message_(std::move(message)) {}
 
@@ -21,28 +23,28 @@ private:
 };
 
 // Hexadecimal text that does not parse.
-class EConvertError : public Exception {
+class DIGEST_API EConvertError : public Exception {
 public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EConvertError"; }
 };
 
 // A named file that cannot be opened for reading.
-class EFOpenError : public Exception {
+class DIGEST_API EFOpenError : public Exception {
 public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EFOpenError"; }
 };
 
 // A read that failed part-way through a file.
-class EReadError : public Exception {
+class DIGEST_API EReadError : public Exception {
 public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EReadError"; }
 };
 
 // An allocation inside the library that failed.
-class EOutOfMemory : public Exception {
+class DIGEST_API EOutOfMemory : public Exception {
 public:
     EOutOfMemory() : Exception("Out of memory") {}
     const char* ClassName() const noexcept override { return "EOutOfMemory"; }

@@ -1,10 +1,24 @@
 // The size-tagged SHA-2 entry points: each dispatches on the size to the
-// entry point of the size's record type, and so to the shared engine.
+// entry point of the size's record type, and so to the shared block
+// functions, whose compression comes from the SHA-256 and SHA-512 engine
+// families.
 #include "digest/sha2.h"
 
 #include <utility>
 
+#include "digest/core/buffers.h"
+#include "digest/core/wide_string.h"
+#include "digest/engines/registry.h"
+
 namespace digest {
+
+void SHA2_32Traits::Compress(TSHA2Hash_32& hash, const std::uint8_t* blocks, std::size_t count) noexcept {
+    engines::sha256.Run()(hash.Words.data(), blocks, count);
+}
+
+void SHA2_64Traits::Compress(TSHA2Hash_64& hash, const std::uint8_t* blocks, std::size_t count) noexcept {
+    engines::sha512.Run()(hash.Words.data(), blocks, count);
+}
 
 namespace {
 
@@ -132,7 +146,7 @@ TSHA2Hash StringSHA2(TSHA2HashSize HashSize, const std::string& Str) {
 }
 
 TSHA2Hash WideStringSHA2(TSHA2HashSize HashSize, const std::u16string& Str) {
-    return md::WithUtf16LeBytes(
+    return core::WithUtf16LeBytes(
         Str, [&](const void* bytes, std::size_t size) { return MemorySHA2(HashSize, bytes, size); });
 }
 
@@ -154,7 +168,7 @@ TSHA2Hash FileSHA2(TSHA2HashSize HashSize, const std::string& FileName) {
 
 TSHA2Context InitSHA2(TSHA2HashSize HashSize) {
     return WithRecordType(HashSize, "SHA2_Hash", [&]<class R>(std::type_identity<R>) {
-        auto context = md::AllocateRecord<TSHA2ContextRecord>();
+        auto context = core::AllocateRecord<TSHA2ContextRecord>();
         context->HashSize = HashSize;
         context->Running.emplace<RunningOf<R>>().State = InitialSHA2State<R>();
         return context;

@@ -18,10 +18,11 @@
 #include <variant>
 
 #include "digest/bits.h"
-#include "digest/merkle_damgard.h"
+#include "digest/core/merkle_damgard.h"
+#include "digest/core/word_digest.h"
+#include "digest/export.h"
 #include "digest/octa_word.h"
 #include "digest/stream.h"
-#include "digest/word_digest.h"
 
 namespace digest {
 
@@ -132,25 +133,18 @@ inline constexpr TSHA2Hash_512 ModifiedSHA512State = [] {
     return state;
 }();
 
-// The engines. Each compresses whole blocks; the seam for faster engines.
-struct SHA2_32Traits {
-    using Hash = TSHA2Hash_32;
-    static constexpr std::size_t kBlockSize = 64;
-    static constexpr std::size_t kLengthBytes = 8;
-    static constexpr ByteOrder kOrder = ByteOrder::Big;
-    static constexpr std::size_t kPieceSize = 4096;
+// The two block functions: 32-bit words in 64-byte blocks with a 64-bit
+// length, 64-bit words in 128-byte blocks with a 128-bit length; big-endian,
+// streams read in pieces of 4096 bytes. Each Compress calls its engine
+// family (SHA-256 or SHA-512).
+struct SHA2_32Traits : md::Layout<TSHA2Hash_32, 64, 8, ByteOrder::Big, 4096> {
     static constexpr const char* kBufferName = "BufferSHA2_32";
-    static void Compress(TSHA2Hash_32& hash, const std::uint8_t* blocks, std::size_t count) noexcept;
+    DIGEST_API static void Compress(TSHA2Hash_32& hash, const std::uint8_t* blocks, std::size_t count) noexcept;
 };
 
-struct SHA2_64Traits {
-    using Hash = TSHA2Hash_64;
-    static constexpr std::size_t kBlockSize = 128;
-    static constexpr std::size_t kLengthBytes = 16;
-    static constexpr ByteOrder kOrder = ByteOrder::Big;
-    static constexpr std::size_t kPieceSize = 4096;
+struct SHA2_64Traits : md::Layout<TSHA2Hash_64, 128, 16, ByteOrder::Big, 4096> {
     static constexpr const char* kBufferName = "BufferSHA2_64";
-    static void Compress(TSHA2Hash_64& hash, const std::uint8_t* blocks, std::size_t count) noexcept;
+    DIGEST_API static void Compress(TSHA2Hash_64& hash, const std::uint8_t* blocks, std::size_t count) noexcept;
 };
 
 template <SHA2Record R>
@@ -170,9 +164,9 @@ using TSHA2Context = std::unique_ptr<TSHA2ContextRecord>;
 // ---- Engine forms -------------------------------------------------------
 
 // Size must be a multiple of 64.
-void BufferSHA2_32(TSHA2Hash_32& Hash, const void* Buffer, std::size_t Size);
+DIGEST_API void BufferSHA2_32(TSHA2Hash_32& Hash, const void* Buffer, std::size_t Size);
 // Size must be a multiple of 128.
-void BufferSHA2_64(TSHA2Hash_64& Hash, const void* Buffer, std::size_t Size);
+DIGEST_API void BufferSHA2_64(TSHA2Hash_64& Hash, const void* Buffer, std::size_t Size);
 
 // ---- Per-record-type forms ----------------------------------------------
 
@@ -275,40 +269,40 @@ R InitialSHA2State() {
 
 // ---- Size-tagged forms --------------------------------------------------
 
-std::string SHA2ToStr(const TSHA2Hash& Hash);
-TSHA2Hash StrToSHA2(TSHA2HashSize HashSize, const std::string& Str);
+DIGEST_API std::string SHA2ToStr(const TSHA2Hash& Hash);
+DIGEST_API TSHA2Hash StrToSHA2(TSHA2HashSize HashSize, const std::string& Str);
 // An unknown size raises; only a text that does not parse gives false.
-bool TryStrToSHA2(TSHA2HashSize HashSize, const std::string& Str, TSHA2Hash& Hash);
+DIGEST_API bool TryStrToSHA2(TSHA2HashSize HashSize, const std::string& Str, TSHA2Hash& Hash);
 // Default.HashSize must equal HashSize.
-TSHA2Hash StrToSHA2Def(TSHA2HashSize HashSize, const std::string& Str, const TSHA2Hash& Default);
+DIGEST_API TSHA2Hash StrToSHA2Def(TSHA2HashSize HashSize, const std::string& Str, const TSHA2Hash& Default);
 // False when the sizes differ; otherwise equality of the digest bits only.
-bool SameSHA2(const TSHA2Hash& A, const TSHA2Hash& B);
-TSHA2Hash BinaryCorrectSHA2(const TSHA2Hash& Hash);
+DIGEST_API bool SameSHA2(const TSHA2Hash& A, const TSHA2Hash& B);
+DIGEST_API TSHA2Hash BinaryCorrectSHA2(const TSHA2Hash& Hash);
 
 // Size must be a multiple of the size's block (64 or 128 bytes).
-void BufferSHA2(TSHA2Hash& Hash, const void* Buffer, std::size_t Size);
+DIGEST_API void BufferSHA2(TSHA2Hash& Hash, const void* Buffer, std::size_t Size);
 // The 32-bit sizes use only the low 64 bits of the length.
-TSHA2Hash LastBufferSHA2(const TSHA2Hash& Hash, const void* Buffer, std::size_t Size,
+DIGEST_API TSHA2Hash LastBufferSHA2(const TSHA2Hash& Hash, const void* Buffer, std::size_t Size,
                          TOctaWord MessageLength);
-TSHA2Hash LastBufferSHA2(const TSHA2Hash& Hash, const void* Buffer, std::size_t Size,
+DIGEST_API TSHA2Hash LastBufferSHA2(const TSHA2Hash& Hash, const void* Buffer, std::size_t Size,
                          std::int64_t MessageLength);
-TSHA2Hash LastBufferSHA2(const TSHA2Hash& Hash, const void* Buffer, std::size_t Size,
+DIGEST_API TSHA2Hash LastBufferSHA2(const TSHA2Hash& Hash, const void* Buffer, std::size_t Size,
                          std::uint64_t Low, std::uint64_t High);
-TSHA2Hash LastBufferSHA2(const TSHA2Hash& Hash, const void* Buffer, std::size_t Size);
+DIGEST_API TSHA2Hash LastBufferSHA2(const TSHA2Hash& Hash, const void* Buffer, std::size_t Size);
 
-TSHA2Hash MemorySHA2(TSHA2HashSize HashSize, const void* Buffer, std::size_t Size);
-TSHA2Hash StringSHA2(TSHA2HashSize HashSize, const std::string& Str);
-TSHA2Hash WideStringSHA2(TSHA2HashSize HashSize, const std::u16string& Str);
-TSHA2Hash AnsiStringSHA2(TSHA2HashSize HashSize, const std::string& Str);
+DIGEST_API TSHA2Hash MemorySHA2(TSHA2HashSize HashSize, const void* Buffer, std::size_t Size);
+DIGEST_API TSHA2Hash StringSHA2(TSHA2HashSize HashSize, const std::string& Str);
+DIGEST_API TSHA2Hash WideStringSHA2(TSHA2HashSize HashSize, const std::u16string& Str);
+DIGEST_API TSHA2Hash AnsiStringSHA2(TSHA2HashSize HashSize, const std::string& Str);
 // Count 0: the rest of the stream; negative: the whole stream from its start.
-TSHA2Hash StreamSHA2(TSHA2HashSize HashSize, TStream* Stream, std::int64_t Count);
-TSHA2Hash FileSHA2(TSHA2HashSize HashSize, const std::string& FileName);
+DIGEST_API TSHA2Hash StreamSHA2(TSHA2HashSize HashSize, TStream* Stream, std::int64_t Count);
+DIGEST_API TSHA2Hash FileSHA2(TSHA2HashSize HashSize, const std::string& FileName);
 
-TSHA2Context InitSHA2(TSHA2HashSize HashSize);
-void UpdateSHA2(TSHA2Context& Context, const void* Buffer, std::size_t Size);
-TSHA2Hash FinalSHA2(TSHA2Context& Context, const void* Buffer, std::size_t Size);
-TSHA2Hash FinalSHA2(TSHA2Context& Context);
+DIGEST_API TSHA2Context InitSHA2(TSHA2HashSize HashSize);
+DIGEST_API void UpdateSHA2(TSHA2Context& Context, const void* Buffer, std::size_t Size);
+DIGEST_API TSHA2Hash FinalSHA2(TSHA2Context& Context, const void* Buffer, std::size_t Size);
+DIGEST_API TSHA2Hash FinalSHA2(TSHA2Context& Context);
 
-TSHA2Hash SHA2_Hash(TSHA2HashSize HashSize, const void* Buffer, std::size_t Size);
+DIGEST_API TSHA2Hash SHA2_Hash(TSHA2HashSize HashSize, const void* Buffer, std::size_t Size);
 
 }  // namespace digest

@@ -1,17 +1,19 @@
-// The Keccak family in three layers: the permutation (keccak_f1600.cpp), the
-// sponge below (absorb whole blocks, pad, squeeze), and the named variants as
-// rows of one table. The entry points are thin wrappers over the sponge.
+// The Keccak family in three layers: the permutation (the Keccak engine
+// family), the sponge (core/sponge.h: absorb whole blocks, pad, squeeze), and
+// here the named variants as rows of one table. The entry points are thin
+// wrappers over the sponge.
 #include "digest/sha3.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "digest/bits.h"
+#include "digest/core/buffers.h"
+#include "digest/core/hex.h"
+#include "digest/core/sponge.h"
+#include "digest/core/stream_loop.h"
+#include "digest/core/wide_string.h"
 #include "digest/errors.h"
-#include "digest/hex.h"
-#include "digest/keccak_f1600.h"
-#include "digest/merkle_damgard.h"
 
 namespace digest {
 
@@ -87,39 +89,18 @@ std::vector<std::uint8_t> AllocateOutput(std::size_t size) {
     }
 }
 
-// Copies `size` output bytes out of the sponge, permuting after every full
-// rate when more are needed.
-void Squeeze(TKeccakSponge& sponge, std::size_t rate, std::uint8_t* out, std::size_t size) {
-    std::uint8_t bytes[sizeof(TKeccakSponge)];
-    for (;;) {
-        const std::size_t piece = std::min(size, rate);
-        for (std::size_t lane = 0; lane * 8 < piece; ++lane) {
-            StoreWord<std::uint64_t, ByteOrder::Little>(bytes + 8 * lane, sponge[lane / 5][lane % 5]);
-        }
-        std::memcpy(out, bytes, piece);
-        out += piece;
-        size -= piece;
-        if (size == 0) return;
-        keccak::Permute(sponge);
-    }
-}
-
-// Reads a stream in pieces of a whole number of blocks; the first short read
-// ends the message, so a stream that ends early gives the digest of what it
-// delivered.
+// Reads a stream in pieces of a whole number of blocks (see
+// core::ReadPieces).
 TKeccakHash AbsorbStream(TKeccakState state, TStream& stream, std::int64_t count) {
     const std::size_t pieceSize = kPieceLimit / state.BlockSize * state.BlockSize;
-    count = ResolveStreamCount(stream, count);
-    auto piece = md::AllocatePiece(pieceSize);
-    for (;;) {
-        const std::size_t want = count > static_cast<std::int64_t>(pieceSize)
-                                     ? pieceSize
-                                     : static_cast<std::size_t>(count);
-        const std::size_t got = stream.Read(piece.get(), want);
-        if (got < pieceSize) return LastBufferSHA3(state, piece.get(), got);
-        keccak::Absorb(state.Sponge, piece.get(), pieceSize / state.BlockSize, state.BlockSize);
-        count -= static_cast<std::int64_t>(got);
-    }
+    return core::ReadPieces(
+        stream, count, pieceSize,
+        [&](const std::uint8_t* piece) {
+            sponge::Absorb(state.Sponge, piece, pieceSize / state.BlockSize, state.BlockSize);
+        },
+        [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {
+            return LastBufferSHA3(state, bytes, size);
+        });
 }
 
 }  // namespace
@@ -187,7 +168,7 @@ void BufferSHA3(TKeccakState& State, const void* Buffer, std::size_t Size) {
         throw Exception("BufferSHA3: Buffer size is not divisible by " +
                         std::to_string(State.BlockSize) + ".");
     }
-    keccak::Absorb(State.Sponge, static_cast<const std::uint8_t*>(Buffer), Size / State.BlockSize,
+    sponge::Absorb(State.Sponge, static_cast<const std::uint8_t*>(Buffer), Size / State.BlockSize,
                    State.BlockSize);
 }
 
@@ -196,23 +177,15 @@ TKeccakHash LastBufferSHA3(TKeccakState State, const void* Buffer, std::size_t S
     const std::size_t rate = State.BlockSize;
     const auto* bytes = static_cast<const std::uint8_t*>(Buffer);
     const std::size_t whole = Size - Size % rate;
-    keccak::Absorb(State.Sponge, bytes, whole / rate, rate);
+    sponge::Absorb(State.Sponge, bytes, whole / rate, rate);
 
-    // pad10*1 in whole bytes: the variant's padding byte after the tail, 0x80
-    // added to the last byte of the block (both in one byte for a tail of
-    // rate - 1 bytes).
-    std::uint8_t block[kMaxKeccakRate] = {};
-    const std::size_t tail = Size - whole;
-    if (tail != 0) std::memcpy(block, bytes + whole, tail);
-    block[tail] = variant.Padding;
-    block[rate - 1] |= 0x80;
-    keccak::Absorb(State.Sponge, block, 1, rate);
+    sponge::AbsorbLast(State.Sponge, bytes + whole, Size - whole, rate, variant.Padding);
 
     TKeccakHash hash;
     hash.HashSize = State.HashSize;
     hash.HashBits = State.HashBits;
     hash.Data = AllocateOutput(State.HashBits / 8);
-    if (!hash.Data.empty()) Squeeze(State.Sponge, rate, hash.Data.data(), hash.Data.size());
+    if (!hash.Data.empty()) sponge::Squeeze(State.Sponge, rate, hash.Data.data(), hash.Data.size());
     return hash;
 }
 
@@ -227,7 +200,7 @@ TKeccakHash StringSHA3(TKeccakHashSize HashSize, const std::string& Str, std::ui
 
 TKeccakHash WideStringSHA3(TKeccakHashSize HashSize, const std::u16string& Str,
                            std::uint32_t HashBits) {
-    return md::WithUtf16LeBytes(Str, [&](const void* bytes, std::size_t size) {
+    return core::WithUtf16LeBytes(Str, [&](const void* bytes, std::size_t size) {
         return MemorySHA3(HashSize, bytes, size, HashBits);
     });
 }
@@ -254,7 +227,7 @@ TKeccakHash FileSHA3(TKeccakHashSize HashSize, const std::string& FileName,
 
 TSHA3Context InitSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits) {
     const TKeccakState state = InitialSHA3State(HashSize, HashBits);
-    TSHA3Context context = md::AllocateRecord<TSHA3ContextRecord>();
+    TSHA3Context context = core::AllocateRecord<TSHA3ContextRecord>();
     context->State = state;
     return context;
 }
@@ -262,9 +235,9 @@ TSHA3Context InitSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits) {
 void UpdateSHA3(TSHA3Context& Context, const void* Buffer, std::size_t Size) {
     TSHA3ContextRecord& context = *Context;
     const std::size_t rate = context.State.BlockSize;
-    md::FeedBlocks(context.Buffer, context.Buffered, rate, Buffer, Size,
+    core::FeedBlocks(context.Buffer, context.Buffered, rate, Buffer, Size,
                    [&](const std::uint8_t* blocks, std::size_t count) {
-                       keccak::Absorb(context.State.Sponge, blocks, count, rate);
+                       sponge::Absorb(context.State.Sponge, blocks, count, rate);
                    });
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "digest/core/sponge.h"
+#include "digest/export.h"
 #include "digest/stream.h"
 
 namespace digest {
@@ -35,7 +37,7 @@ enum class TKeccakHashSize : std::uint32_t {
 // The 1600-bit state as five rows of five lanes: row y, column x holds lane
 // A[x, y] of FIPS 202, so the lanes lie in memory in the order x + 5y and,
 // each read least significant byte first, form the state string S.
-using TKeccakSponge = std::array<std::array<std::uint64_t, 5>, 5>;
+using TKeccakSponge = sponge::Lanes;
 
 // A running sponge; copying it forks the computation. A value-initialised
 // state is the fresh state of Keccak224.
@@ -55,7 +57,7 @@ struct TKeccakHash {
 };
 
 // The largest rate, in bytes (SHAKE128).
-inline constexpr std::size_t kMaxKeccakRate = 168;
+inline constexpr std::size_t kMaxKeccakRate = sponge::kMaxRate;
 
 struct TSHA3ContextRecord {
     TKeccakState State;
@@ -67,48 +69,48 @@ struct TSHA3ContextRecord {
 using TSHA3Context = std::unique_ptr<TSHA3ContextRecord>;
 
 // The rate in bytes of a variant.
-std::uint32_t GetBlockSize(TKeccakHashSize HashSize);
+DIGEST_API std::uint32_t GetBlockSize(TKeccakHashSize HashSize);
 // A fresh sponge. HashBits is the output length of Keccak_b, SHAKE128 and
 // SHAKE256 (a multiple of 8, 0 allowed); the other variants ignore it.
-TKeccakState InitialSHA3State(TKeccakHashSize HashSize, std::uint32_t HashBits);
+DIGEST_API TKeccakState InitialSHA3State(TKeccakHashSize HashSize, std::uint32_t HashBits);
 
-std::string SHA3ToStr(const TKeccakHash& Hash);
+DIGEST_API std::string SHA3ToStr(const TKeccakHash& Hash);
 // The length of a Keccak_b or SHAKE digest is taken from the text: its length
 // rounded down to an even number of digits.
-TKeccakHash StrToSHA3(TKeccakHashSize HashSize, const std::string& Str);
+DIGEST_API TKeccakHash StrToSHA3(TKeccakHashSize HashSize, const std::string& Str);
 // On failure returns false and leaves Hash without bytes (HashBits 0).
-bool TryStrToSHA3(TKeccakHashSize HashSize, const std::string& Str, TKeccakHash& Hash);
-TKeccakHash StrToSHA3Def(TKeccakHashSize HashSize, const std::string& Str,
+DIGEST_API bool TryStrToSHA3(TKeccakHashSize HashSize, const std::string& Str, TKeccakHash& Hash);
+DIGEST_API TKeccakHash StrToSHA3Def(TKeccakHashSize HashSize, const std::string& Str,
                          const TKeccakHash& Default);
 // Equal variant, bit length and bytes.
-bool SameSHA3(const TKeccakHash& A, const TKeccakHash& B);
-TKeccakHash BinaryCorrectSHA3(const TKeccakHash& Hash);
+DIGEST_API bool SameSHA3(const TKeccakHash& A, const TKeccakHash& B);
+DIGEST_API TKeccakHash BinaryCorrectSHA3(const TKeccakHash& Hash);
 
 // Size must be a multiple of State.BlockSize.
-void BufferSHA3(TKeccakState& State, const void* Buffer, std::size_t Size);
+DIGEST_API void BufferSHA3(TKeccakState& State, const void* Buffer, std::size_t Size);
 // Pads and absorbs the final bytes, any number of them, on a copy of State,
 // and squeezes the output.
-TKeccakHash LastBufferSHA3(TKeccakState State, const void* Buffer, std::size_t Size);
+DIGEST_API TKeccakHash LastBufferSHA3(TKeccakState State, const void* Buffer, std::size_t Size);
 
-TKeccakHash MemorySHA3(TKeccakHashSize HashSize, const void* Buffer, std::size_t Size,
+DIGEST_API TKeccakHash MemorySHA3(TKeccakHashSize HashSize, const void* Buffer, std::size_t Size,
                        std::uint32_t HashBits);
-TKeccakHash StringSHA3(TKeccakHashSize HashSize, const std::string& Str, std::uint32_t HashBits);
-TKeccakHash WideStringSHA3(TKeccakHashSize HashSize, const std::u16string& Str,
+DIGEST_API TKeccakHash StringSHA3(TKeccakHashSize HashSize, const std::string& Str, std::uint32_t HashBits);
+DIGEST_API TKeccakHash WideStringSHA3(TKeccakHashSize HashSize, const std::u16string& Str,
                            std::uint32_t HashBits);
-TKeccakHash AnsiStringSHA3(TKeccakHashSize HashSize, const std::string& Str,
+DIGEST_API TKeccakHash AnsiStringSHA3(TKeccakHashSize HashSize, const std::string& Str,
                            std::uint32_t HashBits);
 // Count 0: the rest of the stream; negative: the whole stream from its start.
-TKeccakHash StreamSHA3(TKeccakHashSize HashSize, TStream* Stream, std::uint32_t HashBits,
+DIGEST_API TKeccakHash StreamSHA3(TKeccakHashSize HashSize, TStream* Stream, std::uint32_t HashBits,
                        std::int64_t Count);
-TKeccakHash FileSHA3(TKeccakHashSize HashSize, const std::string& FileName,
+DIGEST_API TKeccakHash FileSHA3(TKeccakHashSize HashSize, const std::string& FileName,
                      std::uint32_t HashBits);
 
-TSHA3Context InitSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits);
-void UpdateSHA3(TSHA3Context& Context, const void* Buffer, std::size_t Size);
-TKeccakHash FinalSHA3(TSHA3Context& Context, const void* Buffer, std::size_t Size);
-TKeccakHash FinalSHA3(TSHA3Context& Context);
+DIGEST_API TSHA3Context InitSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits);
+DIGEST_API void UpdateSHA3(TSHA3Context& Context, const void* Buffer, std::size_t Size);
+DIGEST_API TKeccakHash FinalSHA3(TSHA3Context& Context, const void* Buffer, std::size_t Size);
+DIGEST_API TKeccakHash FinalSHA3(TSHA3Context& Context);
 
-TKeccakHash SHA3_Hash(TKeccakHashSize HashSize, const void* Buffer, std::size_t Size,
+DIGEST_API TKeccakHash SHA3_Hash(TKeccakHashSize HashSize, const void* Buffer, std::size_t Size,
                       std::uint32_t HashBits);
 
 }  // namespace digest

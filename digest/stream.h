@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "digest/export.h"
+
 namespace digest {
 
-class TStream {
+class DIGEST_API TStream {
 public:
     virtual ~TStream() = default;
 
@@ -31,7 +33,7 @@ public:
 // of small requests does not make one system call each; larger requests go
 // straight to the file. A failing system read raises in the request that
 // makes it. Position counts the bytes delivered, not those read ahead.
-class TFileStream final : public TStream {
+class DIGEST_API TFileStream final : public TStream {
 public:
     explicit TFileStream(const std::string& fileName);
     ~TFileStream() override;
@@ -80,7 +82,7 @@ namespace digest {
 // the rest of the stream from its position; a negative count (as given, or
 // from a position beyond the end) rewinds to 0 and selects the whole stream;
 // a positive count is used as it is, from the current position.
-std::int64_t ResolveStreamCount(TStream& stream, std::int64_t count);
+DIGEST_API std::int64_t ResolveStreamCount(TStream& stream, std::int64_t count);
 
 }  // namespace digest
 
@@ -88,6 +90,6 @@ namespace digest {
 
 // The stream argument of a stream entry point, checked to be assigned; a null
 // stream raises "<entryPoint>: Stream is not assigned.".
-TStream& RequireStream(TStream* stream, const char* entryPoint);
+DIGEST_API TStream& RequireStream(TStream* stream, const char* entryPoint);
 
 }  // namespace digest

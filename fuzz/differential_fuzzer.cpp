@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "digest/errors.h"
-#include "digest/hex.h"
+#include "digest/core/hex.h"
 #include "digest/md5.h"
 #include "digest/sha1.h"
 #include "digest/sha2.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "digest/errors.h"
-#include "digest/hex.h"
+#include "digest/core/hex.h"
 
 using namespace digest;
 

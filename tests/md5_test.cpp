@@ -62,7 +62,7 @@ TEST_P(MD5Engine, AgreesWithTheTestSuiteAndThePortableEngine) {
                                       100, 3000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, MD5Engine, ::testing::ValuesIn(UsableEngines({engines::Family::MD5})),
+INSTANTIATE_TEST_SUITE_P(Engines, MD5Engine, ::testing::ValuesIn(UsableEngines({&engines::md5})),
                          EngineCaseName);
 
 TEST(MD5, PrintsUpperCaseDigits) {

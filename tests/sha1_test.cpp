@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "digest/hex.h"
+#include "digest/core/hex.h"
 #include "digest/sha1.h"
 #include "support/digest_harness.h"
 #include "support/engine_cases.h"
@@ -55,7 +55,7 @@ TEST_P(SHA1Engine, AgreesWithNistAndThePortableEngine) {
                                        100, 3 * kPiece);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SHA1Engine, ::testing::ValuesIn(UsableEngines({engines::Family::SHA1})),
+INSTANTIATE_TEST_SUITE_P(Engines, SHA1Engine, ::testing::ValuesIn(UsableEngines({&engines::sha1})),
                          EngineCaseName);
 
 TEST(SHA1, PrintsFortyUpperCaseDigits) {

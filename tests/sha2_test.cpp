@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "digest/hex.h"
+#include "digest/core/hex.h"
 #include "digest/sha2.h"
 #include "support/digest_harness.h"
 #include "support/engine_cases.h"
@@ -239,7 +239,8 @@ class SHA2Engine : public EngineTest {
 protected:
     template <class R>
     void Check() {
-        if (!Runs(std::derived_from<R, TSHA2Hash_32> ? engines::Family::SHA256 : engines::Family::SHA512)) return;
+        if (!Runs(std::derived_from<R, TSHA2Hash_32> ? static_cast<engines::FamilyControl&>(engines::sha256)
+                                                     : engines::sha512)) return;
         SCOPED_TRACE(NamesOf(R::kSize).files);
         const std::string name = std::string("sha1_sha2/") + NamesOf(R::kSize).files;
         ExpectVectorFile<SHA2Unit<R>>(name + "ShortMsg.rsp", 64);
@@ -260,7 +261,7 @@ TEST_P(SHA2Engine, AgreesWithNistAndThePortableEngine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SHA2Engine,
-                         ::testing::ValuesIn(UsableEngines({engines::Family::SHA256, engines::Family::SHA512})),
+                         ::testing::ValuesIn(UsableEngines({&engines::sha256, &engines::sha512})),
                          EngineCaseName);
 
 // FIPS 180-4, sections 5.3.6.1 and 5.3.6.2.

@@ -311,7 +311,7 @@ TEST_P(KeccakEngine, AgreesWithTheVectorFilesAndThePortableEngine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KeccakEngine,
-                         ::testing::ValuesIn(UsableEngines({engines::Family::Keccak})), EngineCaseName);
+                         ::testing::ValuesIn(UsableEngines({&engines::keccak})), EngineCaseName);
 
 // ---------------------------------------------------------------------------
 // OpenSSL as the oracle.

@@ -12,19 +12,19 @@
 #include <string_view>
 #include <vector>
 
-#include "digest/engines.h"
+#include "digest/engines/registry.h"
 #include "support/digest_harness.h"
 #include "support/oracle.h"
 
 namespace testing_support {
 
 struct EngineCase {
-    digest::engines::Family family;
+    digest::engines::FamilyControl* family;
     std::string engine;
 };
 
 inline std::string EngineCaseName(const ::testing::TestParamInfo<EngineCase>& info) {
-    std::string name = std::string(digest::engines::family_name(info.param.family)) + "_" + info.param.engine;
+    std::string name = std::string(info.param.family->Name()) + "_" + info.param.engine;
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     }
@@ -32,13 +32,13 @@ inline std::string EngineCaseName(const ::testing::TestParamInfo<EngineCase>& in
 }
 
 inline void PrintTo(const EngineCase& c, std::ostream* out) {
-    *out << digest::engines::family_name(c.family) << " engine " << c.engine;
+    *out << c.family->Name() << " engine " << c.engine;
 }
 
-inline std::vector<EngineCase> UsableEngines(std::initializer_list<digest::engines::Family> families) {
+inline std::vector<EngineCase> UsableEngines(std::initializer_list<digest::engines::FamilyControl*> families) {
     std::vector<EngineCase> cases;
-    for (digest::engines::Family family : families) {
-        for (std::string_view name : digest::engines::usable_engines(family)) {
+    for (digest::engines::FamilyControl* family : families) {
+        for (std::string_view name : family->UsableEngines()) {
             cases.push_back({family, std::string(name)});
         }
     }
@@ -48,21 +48,21 @@ inline std::vector<EngineCase> UsableEngines(std::initializer_list<digest::engin
 class EngineTest : public ::testing::TestWithParam<EngineCase> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(digest::engines::force_engine(GetParam().family, GetParam().engine));
-        ASSERT_EQ(digest::engines::engine_name(GetParam().family), GetParam().engine);
+        ASSERT_TRUE(GetParam().family->Force(GetParam().engine));
+        ASSERT_EQ(GetParam().family->EngineName(), GetParam().engine);
     }
-    void TearDown() override { digest::engines::force_engine(GetParam().family, ""); }
+    void TearDown() override { GetParam().family->Force(""); }
 
     // Whether the test's engine computes the given family (the SHA-2 and the
     // SHA-3 units cover two families or many variants).
-    bool Runs(digest::engines::Family family) const { return GetParam().family == family; }
+    bool Runs(const digest::engines::FamilyControl& family) const { return GetParam().family == &family; }
 
     // `compute()` with the portable engine, then back to the test's engine.
     template <class F>
     auto Portable(F&& compute) const {
-        digest::engines::force_engine(GetParam().family, "portable");
+        GetParam().family->Force("portable");
         auto result = compute();
-        digest::engines::force_engine(GetParam().family, GetParam().engine);
+        GetParam().family->Force(GetParam().engine);
         return result;
     }
 

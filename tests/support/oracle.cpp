@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "digest/hex.h"
+#include "digest/core/hex.h"
 #include "support/vector_file.h"
 
 namespace testing_support {

@@ -1,4 +1,4 @@
-#include "digest/hex.h"
+#include "digest/core/hex.h"
 
 #include <vector>
 

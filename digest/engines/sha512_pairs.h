@@ -5,7 +5,7 @@
 // instantiates CompressPairs with it.
 //
 // Everything here has internal linkage: every engine file gets its own copy,
-// compiled with its own instruction-set flags (see engine_list.h).
+// compiled with its own instruction-set flags (see kernels.h).
 //
 // Blocks go in pairs. The schedules of both blocks of a pair are computed
 // together, one block in each 128-bit half, two words per step (W[t] depends
@@ -24,8 +24,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "digest/scalar_rounds.h"
-#include "digest/sha2_constants.h"
+#include "digest/engines/scalar_rounds.h"
+#include "digest/engines/sha2_constants.h"
 
 namespace digest::engines {
 
@@ -73,7 +73,7 @@ struct Schedule {
 
     [[gnu::always_inline]] static void Store(__m256i x, int j, u64* wk) {
         const __m256i k = _mm256_broadcastsi128_si256(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(sha2::kRoundConstants64 + 2 * j)));
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRoundConstants64 + 2 * j)));
         _mm256_store_si256(reinterpret_cast<__m256i*>(wk + 4 * j), _mm256_add_epi64(x, k));
     }
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "digest/engine_list.h"
-#include "digest/sha2_constants.h"
+#include "digest/engines/kernels.h"
+#include "digest/engines/sha2_constants.h"
 
 namespace digest::engines {
 
@@ -27,7 +27,7 @@ inline __m128i ByteSwapWords(__m128i x) {
 // that is due three groups later with sha256msg1 (up to g = 12).
 template <int G>
 inline void FourRounds(__m128i& abef, __m128i& cdgh, __m128i (&m)[4]) {
-    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sha2::kRoundConstants32 + 4 * G));
+    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRoundConstants32 + 4 * G));
     __m128i wk = _mm_add_epi32(m[G % 4], k);
     cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
     if constexpr (G >= 3 && G < 15) {

@@ -2,29 +2,41 @@
 // buffering, the 0x80 padding with the message length in bits, the stream
 // loop and the incremental context, written once over a small traits type.
 //
-// A traits type T supplies:
-//   Hash                the chaining value / digest record (member `Words`)
-//   kBlockSize          bytes per block
-//   kLengthBytes        width of the length field at the end of the padding
-//   kOrder              byte order of message words and of the length field
-//   kPieceSize          bytes per read request of the stream loop
+// A traits type T derives its shape from Layout (the record, the block size,
+// the width and byte order of the length field, the stream's read piece) and
+// adds:
 //   kBufferName         entry point named in the block-size error
-//   Compress(h, p, n)   compresses n whole blocks at p into h, in order
+//   Compress(h, p, n)   compresses n whole blocks at p into h, in order (the
+//                       unit's call down to its engine family)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "digest/bits.h"
+#include "digest/core/buffers.h"
+#include "digest/core/stream_loop.h"
 #include "digest/errors.h"
 #include "digest/octa_word.h"
 #include "digest/stream.h"
 
 namespace digest::md {
+
+// The shape of a function: its digest record H (member `Words`), the bytes
+// per block, the width of the length field at the end of the padding, the
+// byte order of message words and of the length field, and the bytes per read
+// request of the stream loop.
+template <class H, std::size_t BlockSize, std::size_t LengthBytes, ByteOrder Order, std::size_t PieceSize>
+struct Layout {
+    using Hash = H;
+    static constexpr std::size_t kBlockSize = BlockSize;
+    static constexpr std::size_t kLengthBytes = LengthBytes;
+    static constexpr ByteOrder kOrder = Order;
+    static constexpr std::size_t kPieceSize = PieceSize;
+};
 
 // A message length in bits, 128 bits wide.
 using BitLength = TOctaWord;
@@ -40,49 +52,6 @@ struct ContextRecord {
 
 template <class T>
 using Context = std::unique_ptr<ContextRecord<T>>;
-
-// A zero-filled record on the heap; an allocation failure becomes EOutOfMemory.
-template <class R>
-std::unique_ptr<R> AllocateRecord() {
-    std::unique_ptr<R> record(new (std::nothrow) R{});
-    if (!record) throw EOutOfMemory();
-    return record;
-}
-
-// A read buffer of the stream loop; an allocation failure becomes EOutOfMemory.
-inline std::unique_ptr<std::uint8_t[]> AllocatePiece(std::size_t size) {
-    std::unique_ptr<std::uint8_t[]> piece(new (std::nothrow) std::uint8_t[size]);
-    if (!piece) throw EOutOfMemory();
-    return piece;
-}
-
-// Feeds bytes to `consume(blocks, count)` in whole blocks of `blockSize`
-// through a buffer that holds an incomplete block between calls: a buffered
-// block is completed first, then whole blocks go straight from `data`, and the
-// rest is kept in the buffer.
-template <class Consume>
-void FeedBlocks(std::uint8_t* buffer, std::uint32_t& buffered, std::size_t blockSize,
-                const void* data, std::size_t size, Consume&& consume) {
-    if (size == 0) return;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (buffered > 0) {
-        const std::size_t room = blockSize - buffered;
-        if (size < room) {
-            std::memcpy(buffer + buffered, bytes, size);
-            buffered += static_cast<std::uint32_t>(size);
-            return;
-        }
-        std::memcpy(buffer + buffered, bytes, room);
-        consume(buffer, 1);
-        buffered = 0;
-        bytes += room;
-        size -= room;
-    }
-    const std::size_t whole = size - size % blockSize;
-    if (whole != 0) consume(bytes, whole / blockSize);
-    if (size != whole) std::memcpy(buffer, bytes + whole, size - whole);
-    buffered = static_cast<std::uint32_t>(size - whole);
-}
 
 template <class T>
 class Engine {
@@ -117,26 +86,16 @@ public:
         return hash;
     }
 
-    // Digest of up to `count` bytes of a stream (see ResolveStreamCount),
-    // read in pieces of kPieceSize bytes. The first short read ends the
-    // message; the padding carries the length of the bytes actually hashed,
-    // so a stream that ends early yields the true digest of what it gave.
+    // Digest of up to `count` bytes of a stream, read in pieces of
+    // kPieceSize bytes (see core::ReadPieces); the padding carries the
+    // length of the bytes actually hashed.
     static Hash Stream(TStream& stream, std::int64_t count, Hash hash) {
-        count = ResolveStreamCount(stream, count);
-        auto piece = AllocatePiece(T::kPieceSize);
-        std::uint64_t hashed = 0;
-        for (;;) {
-            const std::size_t want = count < static_cast<std::int64_t>(T::kPieceSize)
-                                         ? static_cast<std::size_t>(count)
-                                         : T::kPieceSize;
-            const std::size_t got = stream.Read(piece.get(), want);
-            hashed += got;
-            if (got < T::kPieceSize) {
-                return LastBuffer(hash, piece.get(), got, BitLength::OfBytes(hashed));
-            }
-            T::Compress(hash, piece.get(), T::kPieceSize / kBlock);
-            count -= static_cast<std::int64_t>(got);
-        }
+        return core::ReadPieces(
+            stream, count, T::kPieceSize,
+            [&](const std::uint8_t* piece) { T::Compress(hash, piece, T::kPieceSize / kBlock); },
+            [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t total) {
+                return LastBuffer(hash, bytes, size, BitLength::OfBytes(total));
+            });
     }
 
     static Hash File(const std::string& fileName, const Hash& initial) {
@@ -145,7 +104,7 @@ public:
     }
 
     static Context<T> Init(const Hash& initial) {
-        Context<T> context = AllocateRecord<ContextRecord<T>>();
+        Context<T> context = core::AllocateRecord<ContextRecord<T>>();
         context->State = initial;
         return context;
     }
@@ -154,7 +113,7 @@ public:
     static void Update(ContextRecord<T>& context, const void* data, std::size_t size) {
         if (size == 0) return;
         context.Bits += BitLength::OfBytes(size);
-        FeedBlocks(context.Buffer, context.Buffered, kBlock, data, size,
+        core::FeedBlocks(context.Buffer, context.Buffered, kBlock, data, size,
                    [&](const std::uint8_t* blocks, std::size_t count) {
                        T::Compress(context.State, blocks, count);
                    });
@@ -185,21 +144,5 @@ private:
         }
     }
 };
-
-// Passes the UTF-16 code units of `text` to `digest` as bytes, low byte first.
-template <class Digest>
-auto WithUtf16LeBytes(const std::u16string& text, Digest&& digest) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return digest(text.data(), text.size() * 2);
-    } else {
-        std::string bytes;
-        bytes.reserve(text.size() * 2);
-        for (char16_t unit : text) {
-            bytes.push_back(static_cast<char>(unit & 0xFF));
-            bytes.push_back(static_cast<char>(unit >> 8));
-        }
-        return digest(bytes.data(), bytes.size());
-    }
-}
 
 }  // namespace digest::md

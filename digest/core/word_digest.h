@@ -15,7 +15,7 @@
 #include <string>
 
 #include "digest/bits.h"
-#include "digest/hex.h"
+#include "digest/core/hex.h"
 
 namespace digest::words {
 

@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <utility>
 
-#include "digest/bits.h"
-#include "digest/engine_list.h"
-#include "digest/sha2_constants.h"
+#include "digest/engines/kernels.h"
+#include "digest/engines/word_ops.h"
+#include "digest/engines/sha2_constants.h"
 
-namespace digest {
+namespace digest::engines {
 
 namespace {
 
 struct Params32 {
     using Word = std::uint32_t;
-    static constexpr const Word* kK = sha2::kRoundConstants32;
+    static constexpr const Word* kK = kRoundConstants32;
     static constexpr std::size_t kRounds = 64;
     // Rotations of the round functions Sigma0 and Sigma1, and the rotations
     // and final shift of the schedule functions sigma0 and sigma1.
@@ -26,7 +26,7 @@ struct Params32 {
 
 struct Params64 {
     using Word = std::uint64_t;
-    static constexpr const Word* kK = sha2::kRoundConstants64;
+    static constexpr const Word* kK = kRoundConstants64;
     static constexpr std::size_t kRounds = 80;
     static constexpr unsigned kSum0[3] = {28, 34, 39}, kSum1[3] = {14, 18, 41};
     static constexpr unsigned kSig0[3] = {1, 8, 7}, kSig1[3] = {19, 61, 6};
@@ -34,12 +34,12 @@ struct Params64 {
 
 template <class W>
 inline W Sum(W x, const unsigned (&r)[3]) {
-    return ROR(x, r[0]) ^ ROR(x, r[1]) ^ ROR(x, r[2]);
+    return Ror(x, r[0]) ^ Ror(x, r[1]) ^ Ror(x, r[2]);
 }
 
 template <class W>
 inline W Sig(W x, const unsigned (&r)[3]) {
-    return ROR(x, r[0]) ^ ROR(x, r[1]) ^ (x >> r[2]);
+    return Ror(x, r[0]) ^ Ror(x, r[1]) ^ (x >> r[2]);
 }
 
 // One round. T1 goes into d (the next e) and T1 + T2 into h (the next a);
@@ -70,7 +70,7 @@ inline void CompressBlocks(W* state, const std::uint8_t* blocks, std::size_t cou
     for (unsigned i = 0; i < 8; ++i) h[i] = state[i];
     for (; count > 0; --count, blocks += 16 * sizeof(W)) {
         W w[16];
-        for (unsigned i = 0; i < 16; ++i) w[i] = LoadWord<W, ByteOrder::Big>(blocks + sizeof(W) * i);
+        for (unsigned i = 0; i < 16; ++i) w[i] = LoadBig<W>(blocks + sizeof(W) * i);
         W v[8] = {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]};
         Rounds<P>(v, w, std::make_index_sequence<P::kRounds>{});
         for (unsigned i = 0; i < 8; ++i) h[i] += v[i];
@@ -80,14 +80,14 @@ inline void CompressBlocks(W* state, const std::uint8_t* blocks, std::size_t cou
 
 }  // namespace
 
-void engines::SHA256Portable(std::uint32_t* state, const std::uint8_t* blocks,
+void SHA256Portable(std::uint32_t* state, const std::uint8_t* blocks,
                              std::size_t count) noexcept {
     CompressBlocks<Params32>(state, blocks, count);
 }
 
-void engines::SHA512Portable(std::uint64_t* state, const std::uint8_t* blocks,
+void SHA512Portable(std::uint64_t* state, const std::uint8_t* blocks,
                              std::size_t count) noexcept {
     CompressBlocks<Params64>(state, blocks, count);
 }
 
-}  // namespace digest
+}  // namespace digest::engines

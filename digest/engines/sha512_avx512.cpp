@@ -7,8 +7,8 @@
 // engine waits for.
 #include <immintrin.h>
 
-#include "digest/engine_list.h"
-#include "digest/sha512_pairs.h"
+#include "digest/engines/kernels.h"
+#include "digest/engines/sha512_pairs.h"
 
 namespace digest::engines {
 

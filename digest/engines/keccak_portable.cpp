@@ -1,7 +1,7 @@
 // The portable Keccak engine: the permutation and absorbing of
 // keccak_rounds.h compiled for any processor.
-#include "digest/engine_list.h"
-#include "digest/keccak_rounds.h"
+#include "digest/engines/kernels.h"
+#include "digest/engines/keccak_rounds.h"
 
 namespace digest::engines {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "digest/engine_list.h"
+#include "digest/engines/kernels.h"
 
 namespace digest::engines {
 

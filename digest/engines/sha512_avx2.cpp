@@ -3,8 +3,8 @@
 // rotations made of two shifts and an or.
 #include <immintrin.h>
 
-#include "digest/engine_list.h"
-#include "digest/sha512_pairs.h"
+#include "digest/engines/kernels.h"
+#include "digest/engines/sha512_pairs.h"
 
 namespace digest::engines {
 

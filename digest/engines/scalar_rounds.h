@@ -1,23 +1,15 @@
-// Helpers of the scalar rounds in the engines for x86 extensions. Internal
+// Helper of the scalar rounds in the engines for x86 extensions. Internal
 // linkage, like everything those files share: each engine file gets its own
-// copy, compiled with its own instruction-set flags (see engine_list.h).
+// copy, compiled with its own instruction-set flags (see kernels.h).
 #pragma once
 
 #include <concepts>
 
+#include "digest/engines/word_ops.h"
+
 namespace digest::engines {
 
 namespace {
-
-template <std::unsigned_integral T>
-inline T Ror(T x, int n) {
-    return static_cast<T>((x >> n) | (x << (8 * sizeof(T) - n)));
-}
-
-template <std::unsigned_integral T>
-inline T Rol(T x, int n) {
-    return static_cast<T>((x << n) | (x >> (8 * sizeof(T) - n)));
-}
 
 // The value of a partial sum as it stands: the compiler may not regroup the
 // additions around it, which keeps the order chosen for a round's dependency

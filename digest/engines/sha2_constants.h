@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace digest::sha2 {
+namespace digest::engines {
 
 inline constexpr std::uint32_t kRoundConstants32[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
@@ -40,4 +40,4 @@ inline constexpr std::uint64_t kRoundConstants64[80] = {
     0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817,
 };
 
-}  // namespace digest::sha2
+}  // namespace digest::engines

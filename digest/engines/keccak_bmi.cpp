@@ -2,8 +2,8 @@
 // -mbmi2): the rounds of keccak_rounds.h, where chi's ~b & c becomes one andn
 // and the rotations of rho and theta become rorx, which writes a register
 // other than its source and so saves the copies that rol needs.
-#include "digest/engine_list.h"
-#include "digest/keccak_rounds.h"
+#include "digest/engines/kernels.h"
+#include "digest/engines/keccak_rounds.h"
 
 namespace digest::engines {
 

@@ -1,7 +1,7 @@
-// Every compression engine of the library, by family. The engines of a family
-// share one signature; the x86 ones live in files of their own, each compiled
-// for its instruction-set extension (see digest/CMakeLists.txt), and are only
-// called after engines.cpp has checked that the processor runs them.
+// Every engine function of the library, by family, in the shapes of
+// registry.h. The x86 ones live in files of their own, each compiled for its
+// instruction-set extension (see digest/CMakeLists.txt), and are only called
+// after the registry has checked that the processor runs them.
 //
 // The files of the x86 engines keep all their helpers in anonymous namespaces
 // and call no inline function of another header: the linker keeps one copy of
@@ -13,18 +13,6 @@
 #include <cstdint>
 
 namespace digest::engines {
-
-// MD5, SHA-1 and SHA-256: the chaining value (4, 5 or 8 words) and `count`
-// blocks of 64 bytes. SHA-512: 8 words and blocks of 128 bytes.
-using Compress32 = void (*)(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
-using Compress64 = void (*)(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
-
-// Keccak-f[1600]: the 25 lanes in the order x + 5y, and `count` blocks of
-// `rate` bytes (a whole number of lanes, at most 200), each exclusive-ored
-// into the first lanes and followed by the permutation. A rate of 0 permutes
-// `count` times.
-using KeccakAbsorb = void (*)(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
-                              std::size_t rate) noexcept;
 
 void MD5Portable(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA1Portable(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;

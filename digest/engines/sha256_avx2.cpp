@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "digest/engine_list.h"
-#include "digest/scalar_rounds.h"
-#include "digest/sha2_constants.h"
+#include "digest/engines/kernels.h"
+#include "digest/engines/scalar_rounds.h"
+#include "digest/engines/sha2_constants.h"
 
 namespace digest::engines {
 
@@ -76,7 +76,7 @@ inline void ScheduleStep(int j, const std::uint8_t* first, const std::uint8_t* s
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 8 * j), x);
     const __m256i k = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(sha2::kRoundConstants32 + 4 * j)));
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRoundConstants32 + 4 * j)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(wk + 8 * j), _mm256_add_epi32(x, k));
 }
 

@@ -1,7 +1,7 @@
 // Feature detection with cpuid (leaf 1, and leaf 7 subleaves 0 and 1) and
 // xgetbv: a vector extension counts only if the OS saves its registers on a
 // context switch, which XCR0 tells.
-#include "digest/cpu_features.h"
+#include "digest/engines/cpu_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>

@@ -1,7 +1,7 @@
 // Keccak-f[1600] as FIPS 202 sections 3.2 and 3.3 define it, and the
 // absorbing of whole blocks, shared by the Keccak engines: each engine file
 // includes it and is compiled with the flags of its own extension (see
-// engine_list.h for why everything here has internal linkage).
+// kernels.h for why everything here has internal linkage).
 //
 // The 25 lanes live in memory, in two arrays that the rounds alternate
 // between: a round reads its lanes from one and writes the next round's to

@@ -3,24 +3,24 @@
 #include <cstdint>
 #include <utility>
 
-#include "digest/bits.h"
-#include "digest/engine_list.h"
+#include "digest/engines/kernels.h"
+#include "digest/engines/word_ops.h"
 
-namespace digest {
+namespace digest::engines {
 
 namespace {
 
 // One constant for each group of 20 steps.
 constexpr std::uint32_t kK[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
 
-// One step: e += ROL(a, 5) + f(b, c, d) + K + W[t]; b = ROL(b, 30). The
+// One step: e += Rol(a, 5) + f(b, c, d) + K + W[t]; b = Rol(b, 30). The
 // words then change roles instead of places. Only the last 16 schedule words
 // are kept, in a ring.
 template <unsigned I>
 inline void Step(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32_t d,
                  std::uint32_t& e, std::uint32_t* w) {
     if constexpr (I >= 16) {
-        w[I % 16] = ROL(w[(I - 3) % 16] ^ w[(I - 8) % 16] ^ w[(I - 14) % 16] ^ w[I % 16], 1);
+        w[I % 16] = Rol(w[(I - 3) % 16] ^ w[(I - 8) % 16] ^ w[(I - 14) % 16] ^ w[I % 16], 1);
     }
     std::uint32_t f;
     if constexpr (I < 20) {
@@ -30,8 +30,8 @@ inline void Step(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32
     } else {
         f = (b & c) | ((b | c) & d);  // Maj
     }
-    e += ROL(a, 5) + f + kK[I / 20] + w[I % 16];
-    b = ROL(b, 30);
+    e += Rol(a, 5) + f + kK[I / 20] + w[I % 16];
+    b = Rol(b, 30);
 }
 
 template <std::size_t... I>
@@ -44,11 +44,11 @@ inline void Steps(std::uint32_t (&v)[5], std::uint32_t* w, std::index_sequence<I
 
 }  // namespace
 
-void engines::SHA1Portable(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept {
+void SHA1Portable(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept {
     std::uint32_t h[5] = {state[0], state[1], state[2], state[3], state[4]};
     for (; count > 0; --count, blocks += 64) {
         std::uint32_t w[16];
-        for (unsigned i = 0; i < 16; ++i) w[i] = LoadWord<std::uint32_t, ByteOrder::Big>(blocks + 4 * i);
+        for (unsigned i = 0; i < 16; ++i) w[i] = LoadBig<std::uint32_t>(blocks + 4 * i);
         std::uint32_t v[5] = {h[0], h[1], h[2], h[3], h[4]};
         Steps(v, w, std::make_index_sequence<80>{});
         for (unsigned i = 0; i < 5; ++i) h[i] += v[i];
@@ -56,4 +56,4 @@ void engines::SHA1Portable(std::uint32_t* state, const std::uint8_t* blocks, std
     for (unsigned i = 0; i < 5; ++i) state[i] = h[i];
 }
 
-}  // namespace digest
+}  // namespace digest::engines

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "digest/engine_list.h"
-#include "digest/scalar_rounds.h"
+#include "digest/engines/kernels.h"
+#include "digest/engines/scalar_rounds.h"
 
 namespace digest::engines {
 

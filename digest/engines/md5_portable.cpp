@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "digest/bits.h"
-#include "digest/engine_list.h"
+#include "digest/engines/kernels.h"
+#include "digest/engines/word_ops.h"
 
-namespace digest {
+namespace digest::engines {
 
 namespace {
 
@@ -35,7 +35,7 @@ constexpr unsigned MessageIndex(unsigned i) {
     }
 }
 
-// One step: a = b + ROL(a + f(b, c, d) + X[k] + T[i], s). The terms that do
+// One step: a = b + Rol(a + f(b, c, d) + X[k] + T[i], s). The terms that do
 // not depend on b are added first, so that b, the result of the previous
 // step, is needed as late as possible.
 template <unsigned I>
@@ -52,7 +52,7 @@ inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32
     } else {
         sum += c ^ (b | ~d);  // I
     }
-    a = b + ROL(sum, kShift[I / 16][I % 4]);
+    a = b + Rol(sum, kShift[I / 16][I % 4]);
 }
 
 template <std::size_t... I>
@@ -64,11 +64,11 @@ inline void Steps(std::uint32_t (&v)[4], const std::uint32_t* x, std::index_sequ
 
 }  // namespace
 
-void engines::MD5Portable(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept {
+void MD5Portable(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept {
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (; count > 0; --count, blocks += 64) {
         std::uint32_t x[16];
-        for (unsigned i = 0; i < 16; ++i) x[i] = LoadWord<std::uint32_t, ByteOrder::Little>(blocks + 4 * i);
+        for (unsigned i = 0; i < 16; ++i) x[i] = LoadLittle<std::uint32_t>(blocks + 4 * i);
         std::uint32_t v[4] = {a, b, c, d};
         Steps(v, x, std::make_index_sequence<64>{});
         a += v[0];
@@ -82,4 +82,4 @@ void engines::MD5Portable(std::uint32_t* state, const std::uint8_t* blocks, std:
     state[3] = d;
 }
 
-}  // namespace digest
+}  // namespace digest::engines

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "digest/export.h"
+
 namespace digest {
 
 // Two upper-case digits per byte, high nibble first, no separator.
-std::string BytesToHex(const std::uint8_t* bytes, std::size_t count);
+DIGEST_API std::string BytesToHex(const std::uint8_t* bytes, std::size_t count);
 
 // Parses `text` into `fullDigits / 2` bytes at `out`.
 //  - The text is fitted to `digits` characters: a shorter one is padded on the
@@ -20,7 +22,7 @@ std::string BytesToHex(const std::uint8_t* bytes, std::size_t count);
 //    value is stored most significant byte first. A bad group raises
 //    EConvertError with the message `"$<group>" is an invalid integer`.
 // Nothing is written to `out` unless the whole text parses.
-void ParseHexGroups(const std::string& text, std::size_t digits, std::size_t fullDigits,
+DIGEST_API void ParseHexGroups(const std::string& text, std::size_t digits, std::size_t fullDigits,
                     std::size_t groupDigits, std::uint8_t* out);
 
 }  // namespace digest

@@ -1,0 +1,59 @@
+// Memory of the digest units: heap records and read pieces whose allocation
+// failure becomes EOutOfMemory, and the buffer that gathers bytes into whole
+// blocks, shared by the Merkle-Damgard units and the sponge.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "digest/errors.h"
+
+namespace digest::core {
+
+// A zero-filled record on the heap.
+template <class R>
+std::unique_ptr<R> AllocateRecord() {
+    std::unique_ptr<R> record(new (std::nothrow) R{});
+    if (!record) throw EOutOfMemory();
+    return record;
+}
+
+// A read buffer of a stream loop.
+inline std::unique_ptr<std::uint8_t[]> AllocatePiece(std::size_t size) {
+    std::unique_ptr<std::uint8_t[]> piece(new (std::nothrow) std::uint8_t[size]);
+    if (!piece) throw EOutOfMemory();
+    return piece;
+}
+
+// Feeds bytes to `consume(blocks, count)` in whole blocks of `blockSize`
+// through a buffer that holds an incomplete block between calls: a buffered
+// block is completed first, then whole blocks go straight from `data`, and the
+// rest is kept in the buffer.
+template <class Consume>
+void FeedBlocks(std::uint8_t* buffer, std::uint32_t& buffered, std::size_t blockSize,
+                const void* data, std::size_t size, Consume&& consume) {
+    if (size == 0) return;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (buffered > 0) {
+        const std::size_t room = blockSize - buffered;
+        if (size < room) {
+            std::memcpy(buffer + buffered, bytes, size);
+            buffered += static_cast<std::uint32_t>(size);
+            return;
+        }
+        std::memcpy(buffer + buffered, bytes, room);
+        consume(buffer, 1);
+        buffered = 0;
+        bytes += room;
+        size -= room;
+    }
+    const std::size_t whole = size - size % blockSize;
+    if (whole != 0) consume(bytes, whole / blockSize);
+    if (size != whole) std::memcpy(buffer, bytes + whole, size - whole);
+    buffered = static_cast<std::uint32_t>(size - whole);
+}
+
+}  // namespace digest::core

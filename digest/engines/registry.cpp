@@ -1,0 +1,81 @@
+// The families and their engines, best first. An x86 engine is listed only
+// in x86 builds, with the processor features it needs.
+#include "digest/engines/registry.h"
+
+#include <iterator>
+
+#include "digest/engines/kernels.h"
+
+namespace digest::engines {
+
+namespace {
+
+bool Always(const cpu::Features&) { return true; }
+
+#if DIGEST_X86_ENGINES
+bool HasShaNi(const cpu::Features& f) { return f.sha && f.sse41 && f.ssse3; }
+bool HasAvx2Bmi2(const cpu::Features& f) { return f.avx2 && f.bmi1 && f.bmi2; }
+bool HasAvx512Bmi2(const cpu::Features& f) { return f.avx512 && f.bmi1 && f.bmi2; }
+bool HasBmi(const cpu::Features& f) { return f.bmi1 && f.bmi2; }
+#endif
+
+constexpr Engine<Compress32> kMD5[] = {
+    {"portable", Always, MD5Portable},
+};
+
+constexpr Engine<Compress32> kSHA1[] = {
+#if DIGEST_X86_ENGINES
+    {"sha-ni", HasShaNi, SHA1ShaNi},
+    {"avx2-bmi2", HasAvx2Bmi2, SHA1Avx2},
+#endif
+    {"portable", Always, SHA1Portable},
+};
+
+constexpr Engine<Compress32> kSHA256[] = {
+#if DIGEST_X86_ENGINES
+    {"sha-ni", HasShaNi, SHA256ShaNi},
+    {"avx2-bmi2", HasAvx2Bmi2, SHA256Avx2},
+#endif
+    {"portable", Always, SHA256Portable},
+};
+
+constexpr Engine<Compress64> kSHA512[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512-bmi2", HasAvx512Bmi2, SHA512Avx512},
+    {"avx2-bmi2", HasAvx2Bmi2, SHA512Avx2},
+#endif
+    {"portable", Always, SHA512Portable},
+};
+
+constexpr Engine<KeccakAbsorb> kKeccak[] = {
+#if DIGEST_X86_ENGINES
+    {"bmi", HasBmi, KeccakBmi},
+#endif
+    {"portable", Always, KeccakPortable},
+};
+
+}  // namespace
+
+// One row per family: its name, its shape and its engines.
+constinit Family<Compress32> md5{"MD5", kMD5};
+constinit Family<Compress32> sha1{"SHA1", kSHA1};
+constinit Family<Compress32> sha256{"SHA256", kSHA256};
+constinit Family<Compress64> sha512{"SHA512", kSHA512};
+constinit Family<KeccakAbsorb> keccak{"Keccak", kKeccak};
+
+namespace {
+
+FamilyControl* const kAllFamilies[] = {&md5, &sha1, &sha256, &sha512, &keccak};
+
+}  // namespace
+
+std::span<FamilyControl* const> AllFamilies() noexcept { return kAllFamilies; }
+
+FamilyControl* FindFamily(std::string_view name) noexcept {
+    for (FamilyControl* family : kAllFamilies) {
+        if (family->Name() == name) return family;
+    }
+    return nullptr;
+}
+
+}  // namespace digest::engines

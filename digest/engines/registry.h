@@ -1,0 +1,170 @@
+// The seam between the digest units and the compression engines under them.
+//
+// A family is every engine of one compression function (MD5, SHA-1,
+// SHA-256, SHA-512, Keccak-f[1600]); each is one row of registry.cpp: its
+// name, the shape of its engines and the engines themselves, best first and
+// the portable one last. The first engine that the processor offers and the
+// operating system enables is chosen on first use and kept for the process.
+// A unit calls its family through Run(), its only way down to an engine.
+//
+// Adding an engine: a file of its own (one instruction set per file, flags in
+// digest/CMakeLists.txt), a declaration in kernels.h, an entry in its
+// family's table. Adding a family: its engine files and a row in
+// registry.cpp. Nothing here knows the units above.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "digest/engines/cpu_features.h"
+
+namespace digest::engines {
+
+// ---- Shapes of an engine ---------------------------------------------------
+// Every shape takes whole blocks and loops over them itself, so that an
+// engine keeps its state in registers from block to block.
+
+// One chaining value fed `count` consecutive blocks of one message: 4, 5 or
+// 8 words and 64-byte blocks (MD5, SHA-1, SHA-256), or 8 words and 128-byte
+// blocks (SHA-512).
+using Compress32 = void (*)(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
+using Compress64 = void (*)(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
+
+// One Keccak-f[1600] sponge: the 25 lanes in the order x + 5y, and `count`
+// blocks of `rate` bytes (a whole number of lanes, at most 200), each
+// exclusive-ored into the first lanes and followed by the permutation. A
+// rate of 0 permutes `count` times.
+using KeccakAbsorb = void (*)(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
+                              std::size_t rate) noexcept;
+
+// Several chaining values of one message: each of the `stateCount` states
+// is fed the same `count` blocks. The four SHA-512 sizes share their blocks
+// this way (one message schedule for four states), and so do SHA-224 and
+// SHA-256.
+using CompressShared32 = void (*)(std::uint32_t* const* states, std::size_t stateCount,
+                                  const std::uint8_t* blocks, std::size_t count) noexcept;
+using CompressShared64 = void (*)(std::uint64_t* const* states, std::size_t stateCount,
+                                  const std::uint8_t* blocks, std::size_t count) noexcept;
+
+// Several messages at once: state i is fed `count` blocks from messages[i].
+using CompressEach32 = void (*)(std::uint32_t* const* states, const std::uint8_t* const* messages,
+                                std::size_t lanes, std::size_t count) noexcept;
+using CompressEach64 = void (*)(std::uint64_t* const* states, const std::uint8_t* const* messages,
+                                std::size_t lanes, std::size_t count) noexcept;
+
+// Several sponges side by side, of equal or different rates, over the same
+// bytes or over different messages: in each of `steps` steps, sponge i
+// exclusive-ors the next block of rates[i] bytes from blocks[i] (its k-th
+// block at blocks[i] + k * rates[i]) into its lanes, and all are permuted.
+using KeccakAbsorbEach = void (*)(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
+                                  const std::size_t* rates, std::size_t sponges, std::size_t steps) noexcept;
+
+// ---- Families --------------------------------------------------------------
+
+// An engine: its name ("portable", "sha-ni", ...), whether this processor
+// runs it, and its function.
+template <class Fn>
+struct Engine {
+    std::string_view name;
+    bool (*usable)(const cpu::Features&);
+    Fn run;
+};
+
+// The name-based side of a family, the same for every shape: for tests and
+// benchmarks, which list and force the engines of every family in turn.
+class FamilyControl {
+public:
+    constexpr explicit FamilyControl(std::string_view name) : name_(name) {}
+
+    // "MD5", "SHA1", "SHA256", "SHA512", "Keccak".
+    std::string_view Name() const noexcept { return name_; }
+    // The engine in use.
+    virtual std::string_view EngineName() noexcept = 0;
+    // Every engine that this processor runs, best first; the last is "portable".
+    virtual std::vector<std::string_view> UsableEngines() const = 0;
+    // For tests and benchmarks only: uses the named engine from now on, if
+    // this processor runs it, and returns whether it does. An empty name
+    // returns to the automatic choice. Not while another thread computes a
+    // digest of the family.
+    virtual bool Force(std::string_view engine) noexcept = 0;
+
+protected:
+    ~FamilyControl() = default;
+
+private:
+    std::string_view name_;
+};
+
+template <class Fn>
+class Family final : public FamilyControl {
+public:
+    // `engines` outlives the family; its last entry runs everywhere.
+    constexpr Family(std::string_view name, std::span<const Engine<Fn>> engines)
+        : FamilyControl(name), engines_(engines) {}
+
+    // The function of the engine in use.
+    Fn Run() noexcept { return Chosen().run; }
+
+    std::string_view EngineName() noexcept override { return Chosen().name; }
+
+    std::vector<std::string_view> UsableEngines() const override {
+        std::vector<std::string_view> names;
+        for (const Engine<Fn>& engine : engines_) {
+            if (engine.usable(cpu::Detected())) names.push_back(engine.name);
+        }
+        return names;
+    }
+
+    bool Force(std::string_view name) noexcept override {
+        if (name.empty()) {
+            chosen_.store(&Best(), std::memory_order_release);
+            return true;
+        }
+        for (const Engine<Fn>& engine : engines_) {
+            if (engine.name == name && engine.usable(cpu::Detected())) {
+                chosen_.store(&engine, std::memory_order_release);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    const Engine<Fn>& Chosen() noexcept {
+        const Engine<Fn>* chosen = chosen_.load(std::memory_order_acquire);
+        if (chosen == nullptr) {
+            chosen = &Best();
+            chosen_.store(chosen, std::memory_order_release);
+        }
+        return *chosen;
+    }
+
+    const Engine<Fn>& Best() const noexcept {
+        for (const Engine<Fn>& engine : engines_) {
+            if (engine.usable(cpu::Detected())) return engine;
+        }
+        return engines_.back();
+    }
+
+    std::span<const Engine<Fn>> engines_;
+    std::atomic<const Engine<Fn>*> chosen_{nullptr};
+};
+
+// The rows (registry.cpp).
+extern Family<Compress32> md5;
+extern Family<Compress32> sha1;
+extern Family<Compress32> sha256;
+extern Family<Compress64> sha512;
+extern Family<KeccakAbsorb> keccak;
+
+// Every family, in the order above.
+std::span<FamilyControl* const> AllFamilies() noexcept;
+
+// The family of that name, or nullptr.
+FamilyControl* FindFamily(std::string_view name) noexcept;
+
+}  // namespace digest::engines
