@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "veritag/option_scanner.h"
+#include "veritag/veritag.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     words.push_back(current);
 
-    std::string options = "cbvp:h";
+    std::string options = veritag::kOptionString;
     if ((data[0] & 0x80) != 0) {
         options = words.front();
         words.erase(words.begin());
@@ -120,23 +121,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t errSize = 0;
     std::FILE* err = open_memstream(&errText, &errSize);
     if (err == nullptr) std::abort();
-    veritag::option_error_stream = err;
-    veritag::opterr = 1;
-    veritag::reset_scan_option();
+    veritag::OptionScanner scanner;
+    scanner.errors = err;
 
     std::string wantedMessages;
     const std::vector<Expected> wanted =
         ExpectedScan(static_cast<int>(argc), argv.data(), options.c_str(), argc > 0 ? argv[0] : "", wantedMessages);
     for (std::size_t call = 0; call < wanted.size(); ++call) {
-        const int got = veritag::scan_option(static_cast<int>(argc), argv.data(), options.c_str());
+        const int got = scanner.scan_option(static_cast<int>(argc), argv.data(), options.c_str());
         const int n = static_cast<int>(call);
         if (got != wanted[call].result) {
             Fail("result", n, std::to_string(got) + " instead of " + std::to_string(wanted[call].result));
         }
-        if (veritag::optind != wanted[call].optind) {
-            Fail("optind", n, std::to_string(veritag::optind) + " instead of " + std::to_string(wanted[call].optind));
+        if (scanner.optind != wanted[call].optind) {
+            Fail("optind", n, std::to_string(scanner.optind) + " instead of " + std::to_string(wanted[call].optind));
         }
-        if (got > 0 && veritag::optarg != wanted[call].optarg) Fail("optarg", n, "");
+        if (got > 0 && scanner.optarg != wanted[call].optarg) Fail("optarg", n, "");
     }
     std::fclose(err);
     const std::string messages(errText, errSize);

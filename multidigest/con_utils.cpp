@@ -74,6 +74,14 @@ void WriteLine(std::string_view text) {
     if (!written) OutputFailed(errno);
 }
 
+multidigest::LineOutput& StandardOutput() {
+    struct Console final : multidigest::LineOutput {
+        void WriteLine(std::string_view text) override { con_utils::WriteLine(text); }
+    };
+    static Console console;
+    return console;
+}
+
 bool FileExists(const std::string& name) {
     if (name.find_first_of("?*") != std::string::npos) return false;
     struct stat info {};

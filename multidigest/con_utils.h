@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "multidigest/line_output.h"
+
 namespace con_utils {
 
 // Longest text that TitleLine produces and the name part it gets.
@@ -27,6 +29,9 @@ void CRT2CON();
 // written, one line on standard error names the failure and the program ends
 // with status 1.
 void WriteLine(std::string_view text);
+
+// Standard output as a line output: every line through WriteLine.
+multidigest::LineOutput& StandardOutput();
 
 // An entry of that name exists (links followed) and the name holds neither
 // "?" nor "*".

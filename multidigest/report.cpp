@@ -16,8 +16,6 @@ namespace multidigest {
 
 namespace {
 
-using con_utils::WriteLine;
-
 constexpr std::string_view kUsage[] = {
     "usage: multidigest file(s)      (c) the multidigest authors",
     "",
@@ -71,40 +69,40 @@ constexpr std::string_view kNotFoundTail = " not found. Aborting!";
 constexpr std::string_view kFatalHead = ">>>>>> FATAL:  ";
 constexpr std::string_view kFatalMiddle = " error raised, with message: ";
 
-void WriteValueLine(std::string_view label, const std::string& value) {
+void WriteValueLine(LineOutput& out, std::string_view label, const std::string& value) {
     std::string line(label);
     line.resize(kLabelWidth, ' ');
     line.append(kSeparator).append(value);
-    WriteLine(line);
+    out.WriteLine(line);
 }
 
 // The size line and the digest lines of one file, each digest reading the
 // file afresh. A digest is complete before its line is printed, so an error
 // never leaves half a line.
-void ReportFile(const std::string& name) {
+void ReportFile(LineOutput& out, const std::string& name) {
     std::int64_t size;
     {
         digest::TFileStream file(name);
         size = file.Size();
     }
-    WriteLine(SizeLine(size));
-    WriteValueLine("MD5", digest::MD5ToStr(digest::FileMD5(name)));
-    WriteValueLine("SHA1 (sha160)", digest::SHA1ToStr(digest::FileSHA1(name)));
-    WriteLine(kSHA2Section);
+    out.WriteLine(SizeLine(size));
+    WriteValueLine(out, "MD5", digest::MD5ToStr(digest::FileMD5(name)));
+    WriteValueLine(out, "SHA1 (sha160)", digest::SHA1ToStr(digest::FileSHA1(name)));
+    out.WriteLine(kSHA2Section);
     for (const auto& [size, label] : kSHA2Lines) {
-        WriteValueLine(label, digest::SHA2ToStr(digest::FileSHA2(size, name)));
+        WriteValueLine(out, label, digest::SHA2ToStr(digest::FileSHA2(size, name)));
     }
-    WriteLine(kSHA3Section);
+    out.WriteLine(kSHA3Section);
     for (const auto& [size, label] : kSHA3Lines) {
-        WriteValueLine(label, digest::SHA3ToStr(digest::FileSHA3(size, name, kSHA3Bits)));
+        WriteValueLine(out, label, digest::SHA3ToStr(digest::FileSHA3(size, name, kSHA3Bits)));
     }
 }
 
-void ReportError(const char* className, const std::string& message) {
-    WriteLine("");
+void ReportError(LineOutput& out, const char* className, const std::string& message) {
+    out.WriteLine("");
     std::string line(kFatalHead);
     line.append(className).append(kFatalMiddle).append(message);
-    WriteLine(line);
+    out.WriteLine(line);
 }
 
 }  // namespace
@@ -122,28 +120,28 @@ std::string SizeLine(std::int64_t size) {
     return line;
 }
 
-int RunReport(const std::vector<std::string>& names) {
+int RunReport(const std::vector<std::string>& names, LineOutput& out) {
     if (names.empty()) {
-        for (std::string_view line : kUsage) WriteLine(line);
+        for (std::string_view line : kUsage) out.WriteLine(line);
         return kExitUsage;
     }
     for (const std::string& name : names) {
         if (!con_utils::FileExists(name)) {
             std::string line(kNotFoundHead);
             line.append(name).append(kNotFoundTail);
-            WriteLine(line);
+            out.WriteLine(line);
             return kExitNotFound;
         }
-        WriteLine(con_utils::TitleLine(std::string_view(name).substr(0, con_utils::kMaxText)));
+        out.WriteLine(con_utils::TitleLine(std::string_view(name).substr(0, con_utils::kMaxText)));
         try {
-            ReportFile(name);
+            ReportFile(out, name);
         } catch (const digest::Exception& error) {
-            ReportError(error.ClassName(), error.Message());
+            ReportError(out, error.ClassName(), error.Message());
         } catch (const std::bad_alloc&) {
             const digest::EOutOfMemory error;
-            ReportError(error.ClassName(), error.Message());
+            ReportError(out, error.ClassName(), error.Message());
         }
-        WriteLine("");
+        out.WriteLine("");
     }
     return kExitOk;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "multidigest/line_output.h"
+
 namespace multidigest {
 
 enum ExitStatus : int {
@@ -14,9 +16,9 @@ enum ExitStatus : int {
     kExitNotFound = 42,
 };
 
-// Prints the reports of the named files, in order, through
-// con_utils::WriteLine and returns the exit status.
-int RunReport(const std::vector<std::string>& names);
+// Writes the reports of the named files, in order, to `out` and returns the
+// exit status.
+int RunReport(const std::vector<std::string>& names, LineOutput& out);
 
 // "Filesize" line of a file of `size` bytes.
 std::string SizeLine(std::int64_t size);

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "sigprint/platform.h"
+#include "listers/output.h"
 #include "sigprint/sigprint.h"
 
 #ifdef _WIN32
@@ -12,6 +12,6 @@ int _dowildcard = 0;
 #endif
 
 int main(int argc, char** argv) {
-    sigprint::report_broken_pipes();
+    listers::report_broken_pipes();
     return sigprint::run_sigprint(argc, argv, stdout, stderr);
 }

@@ -3,10 +3,6 @@
 // text mode, which writes every newline as CR LF.
 #pragma once
 
-#ifndef _WIN32
-#include <csignal>
-#endif
-
 namespace sigprint {
 
 // First line of the usage text; it names the build.
@@ -15,14 +11,5 @@ inline constexpr const char* kRevisionLine = "sigprint revision 1.0 (sha1/win32)
 #else
 inline constexpr const char* kRevisionLine = "sigprint revision 1.0 (sha1/linux)\n";
 #endif
-
-// Lets a write to a pipe whose reader has gone fail with EPIPE, reported as
-// a write error, instead of ending the program silently by SIGPIPE. Windows
-// has no such signal.
-inline void report_broken_pipes() {
-#ifndef _WIN32
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
-}
 
 }  // namespace sigprint

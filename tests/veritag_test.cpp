@@ -98,22 +98,22 @@ TEST(ScanOption, FollowsTheGetoptConventionWithItsOwnErrorResult) {
         argv.push_back(nullptr);
         std::FILE* messages = std::tmpfile();
         ASSERT_NE(messages, nullptr);
-        veritag::reset_scan_option();
-        veritag::option_error_stream = messages;
+        veritag::OptionScanner scanner;
+        scanner.errors = messages;
         std::vector<std::pair<int, std::string>> calls;
         for (std::size_t i = 0; i < scan.calls.size() + 2; ++i) {
-            const int result = veritag::scan_option(static_cast<int>(words.size()), argv.data(), "cbvp:h");
-            calls.emplace_back(result, result > 0 && veritag::optarg != nullptr ? veritag::optarg : "");
+            const int result =
+                scanner.scan_option(static_cast<int>(words.size()), argv.data(), veritag::kOptionString);
+            calls.emplace_back(result, result > 0 && scanner.optarg != nullptr ? scanner.optarg : "");
             if (result == -1) break;
         }
         std::string written(256, '\0');
         std::rewind(messages);
         written.resize(std::fread(written.data(), 1, written.size(), messages));
         std::fclose(messages);
-        veritag::option_error_stream = stderr;
         const std::string label = ::testing::PrintToString(scan.args);
         EXPECT_EQ(calls, scan.calls) << label;
-        EXPECT_EQ(veritag::optind, scan.optind) << label;
+        EXPECT_EQ(scanner.optind, scan.optind) << label;
         EXPECT_EQ(written, scan.messages) << label;
     }
 }
@@ -123,14 +123,12 @@ TEST(ScanOption, StaysSilentWhenOpterrIsZero) {
     char* argv[] = {prog, word, last, nullptr};
     std::FILE* messages = std::tmpfile();
     ASSERT_NE(messages, nullptr);
-    veritag::reset_scan_option();
-    veritag::option_error_stream = messages;
-    veritag::opterr = 0;
-    EXPECT_EQ(veritag::scan_option(3, argv, "cbvp:h"), 0);
-    EXPECT_EQ(veritag::scan_option(3, argv, "cbvp:h"), 0);
-    EXPECT_EQ(veritag::scan_option(3, argv, "cbvp:h"), -1);
-    veritag::opterr = 1;
-    veritag::option_error_stream = stderr;
+    veritag::OptionScanner scanner;
+    scanner.errors = messages;
+    scanner.opterr = 0;
+    EXPECT_EQ(scanner.scan_option(3, argv, veritag::kOptionString), 0);
+    EXPECT_EQ(scanner.scan_option(3, argv, veritag::kOptionString), 0);
+    EXPECT_EQ(scanner.scan_option(3, argv, veritag::kOptionString), -1);
     EXPECT_EQ(std::ftell(messages), 0);
     std::fclose(messages);
 }

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "listers/data_file.h"
+#include "listers/output.h"
 #include "veritag/system_error.h"
 
 namespace veritag {
@@ -39,14 +41,14 @@ int run_md5_lister(int argc, char* const argv[], std::FILE* out, std::FILE* err)
     // Names of any length are used as they are; no fixed name buffer.
     for (int i = argc - 1; i >= 1; --i) {
         const char* name = argv[i];
-        const DataFile file(name, "rb");
+        const listers::DataFile file(name, "rb");
         if (!file) {
             report_system_error(err, name, errno);
             continue;
         }
         Md5Digest digest;
         if (digest_file(file.get(), digest) != 0) report_system_error(err, kReadErrorName, errno);
-        print_digest(out, digest);
+        listers::print_hex(out, digest);
         std::fprintf(out, "  %s\n", name);
     }
     // A digest line that never arrived must not pass for a complete list.

@@ -4,38 +4,29 @@
 
 namespace veritag {
 
-int optind = 1;
-int opterr = 1;
-char* optarg = nullptr;
-std::FILE* option_error_stream = stderr;
-
 namespace {
-
-// Position of the next option character within argv[optind]; 1 means a new
-// word is due.
-int position = 1;
 
 constexpr const char* kIllegalOption = ": illegal option -- ";
 constexpr const char* kMissingArgument = ": option requires an argument -- ";
 
-void report(char* const argv[], const char* text, char option) {
-    if (opterr != 0) std::fprintf(option_error_stream, "%s%s%c\n", argv[0], text, option);
+}  // namespace
+
+void OptionScanner::report(char* const argv[], const char* text, char option) const {
+    if (opterr != 0) std::fprintf(errors, "%s%s%c\n", argv[0], text, option);
 }
 
 // Moves past the option character just taken; at the end of the word the
 // next word becomes due.
-void step(const char* word) {
-    ++position;
-    if (word[position] == '\0') {
+void OptionScanner::step(const char* word) {
+    ++position_;
+    if (word[position_] == '\0') {
         ++optind;
-        position = 1;
+        position_ = 1;
     }
 }
 
-}  // namespace
-
-int scan_option(int argc, char* const argv[], const char* options) {
-    if (position == 1) {
+int OptionScanner::scan_option(int argc, char* const argv[], const char* options) {
+    if (position_ == 1) {
         if (optind >= argc) return -1;
         char* word = argv[optind];
         if ((word[0] != '-' && word[0] != '+') || word[1] == '\0') return -1;
@@ -50,7 +41,7 @@ int scan_option(int argc, char* const argv[], const char* options) {
         }
     }
     char* word = argv[optind];
-    const char option = word[position];
+    const char option = word[position_];
     const char* entry = option == ':' ? nullptr : std::strchr(options, option);
     if (entry == nullptr) {
         report(argv, kIllegalOption, option);
@@ -58,32 +49,26 @@ int scan_option(int argc, char* const argv[], const char* options) {
         return 0;
     }
     if (entry[1] == ':') {
-        if (word[position + 1] != '\0') {
-            optarg = word + position + 1;
+        if (word[position_ + 1] != '\0') {
+            optarg = word + position_ + 1;
             ++optind;
-            position = 1;
+            position_ = 1;
             return option;
         }
         ++optind;
         if (optind < argc) {
             optarg = argv[optind];
             ++optind;
-            position = 1;
+            position_ = 1;
             return option;
         }
         report(argv, kMissingArgument, option);
-        position = 1;
+        position_ = 1;
         return 0;
     }
     step(word);
     optarg = nullptr;
     return option;
-}
-
-void reset_scan_option() {
-    optind = 1;
-    optarg = nullptr;
-    position = 1;
 }
 
 }  // namespace veritag

@@ -6,14 +6,14 @@
 #include <exception>
 #include <memory>
 
+#include "listers/data_file.h"
+#include "listers/output.h"
 #include "veritag/option_scanner.h"
 #include "veritag/system_error.h"
 
 namespace veritag {
 
 namespace {
-
-constexpr const char* kOptionString = "cbvp:h";
 
 constexpr const char* kUsageText =
     "(md5/linux) veritag revision 1.0 (digest suite)\n"
@@ -72,7 +72,7 @@ int generate_stdin(const Settings& settings, std::FILE* in) {
         std::fprintf(settings.err, kReadErrorOnStdin, settings.program);
         return kExitTrouble;
     }
-    print_digest(settings.out, digest);
+    listers::print_hex(settings.out, digest);
     std::fputc('\n', settings.out);
     return finish_output(settings, kExitOk);
 }
@@ -81,7 +81,7 @@ int generate_files(const Settings& settings, int count, char* const names[]) {
     int status = kExitOk;
     for (int i = 0; i < count; ++i) {
         const char* name = names[i];
-        const DataFile file(name, settings.binary ? "rb" : "r");
+        const listers::DataFile file(name, settings.binary ? "rb" : "r");
         if (!file) {
             report_system_error(settings.err, name, errno);
             status = kExitTrouble;
@@ -93,7 +93,7 @@ int generate_files(const Settings& settings, int count, char* const names[]) {
             status = kExitTrouble;
             continue;
         }
-        print_digest(settings.out, digest);
+        listers::print_hex(settings.out, digest);
         std::fprintf(settings.out, " %c%s\n", settings.binary ? '*' : ' ', name);
     }
     return finish_output(settings, status);
@@ -201,7 +201,7 @@ int check_list(const Settings& settings, std::FILE* list, const char* list_name)
         // A name holding a NUL byte cannot name a file; opening the part in
         // front of the NUL would check the wrong one.
         const bool binary = kind == kListBinary || settings.binary;
-        DataFile file;
+        listers::DataFile file;
         if (name.find('\0') == std::string::npos) file.open(name.c_str(), binary ? "rb" : "r");
         if (!file) {
             std::fprintf(settings.err, kCantOpen, settings.program, name.c_str());
@@ -222,9 +222,9 @@ int check_list(const Settings& settings, std::FILE* list, const char* list_name)
         ++failed;
         if (settings.verbose) {
             std::fputs(kVerboseFailed, settings.err);
-            print_digest(settings.err, present);
+            listers::print_hex(settings.err, present);
             std::fputs(kVerboseChangedTo, settings.err);
-            print_digest(settings.err, listed);
+            listers::print_hex(settings.err, listed);
             std::fputc('\n', settings.err);
         } else {
             std::fprintf(settings.err, kCheckFailed, settings.program, name.c_str());
@@ -257,9 +257,9 @@ int run_veritag(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE
     settings.out = out;
     settings.err = err;
 
-    reset_scan_option();
-    option_error_stream = err;
-    for (int option; (option = scan_option(argc, argv, kOptionString)) != -1;) {
+    OptionScanner scanner;
+    scanner.errors = err;
+    for (int option; (option = scanner.scan_option(argc, argv, kOptionString)) != -1;) {
         switch (option) {
             case 'c': settings.check = true; break;
             case 'v': settings.verbose = true; break;
@@ -267,8 +267,8 @@ int run_veritag(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE
             default: return usage(settings);
         }
     }
-    const int count = optind < argc ? argc - optind : 0;
-    char* const* operands = argv + optind;
+    const int count = scanner.optind < argc ? argc - scanner.optind : 0;
+    char* const* operands = argv + scanner.optind;
 
     try {
         if (settings.check) return check(settings, count, operands, in);

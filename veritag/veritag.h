@@ -17,6 +17,10 @@ enum ExitStatus : int {
     kExitNothingChecked = 3, // check: no file was compared at all
 };
 
+// The options that the scanner is given: c, b, v and h, and p with an
+// argument (p and h are known only so that they end with the usage text).
+inline constexpr const char* kOptionString = "cbvp:h";
+
 // Results of read_list_line.
 enum ListLine : int {
     kListEnd = -1,     // end of the list, or it could not be read
