@@ -5,9 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "digest/core/merkle_damgard.h"
 #include "digest/core/word_unit.h"
-#include "digest/export.h"
 
 namespace digest {
 
@@ -20,22 +18,12 @@ using PMD5Hash = TMD5Hash*;
 
 inline constexpr TMD5Hash InitialMD5State{{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u}};
 
-// 64-byte blocks, a 64-bit length, little-endian words, streams read in
-// pieces of 1 MiB.
-struct MD5Traits : md::Layout<TMD5Hash, 64, 8, ByteOrder::Little, 1048576> {
-    static constexpr const char* kBufferName = "BufferMD5";
-    DIGEST_API static void Compress(TMD5Hash& hash, const std::uint8_t* blocks, std::size_t count) noexcept;
-};
-
-using TMD5ContextRecord = md::ContextRecord<MD5Traits>;
-// Owns its record: FinalMD5 frees it and leaves the handle null; a handle
-// dropped without FinalMD5 frees the record itself.
-using TMD5Context = md::Context<MD5Traits>;
-
-// MD5ToStr, StrToMD5, TryStrToMD5, StrToMD5Def, CompareMD5, SameMD5,
+// MD5Traits (64-byte blocks, a 64-bit length, little-endian words, streams
+// read in pieces of 1 MiB), TMD5ContextRecord, TMD5Context and the entry
+// points MD5ToStr, StrToMD5, TryStrToMD5, StrToMD5Def, CompareMD5, SameMD5,
 // BinaryCorrectMD5, BufferMD5, LastBufferMD5, MemoryMD5, StringMD5,
 // WideStringMD5, AnsiStringMD5, StreamMD5, FileMD5, InitMD5, UpdateMD5,
 // FinalMD5 and MD5_Hash; digest/core/word_unit.h gives their signatures.
-DIGEST_WORD_UNIT_ENTRY_POINTS(MD5, TMD5Hash, TMD5Context);
+DIGEST_WORD_UNIT(MD5, md::Layout<TMD5Hash, 64, 8, ByteOrder::Little, 1048576>);
 
 }  // namespace digest

@@ -1,5 +1,4 @@
-// The SHA-1 entry points, from the shared word-unit family; the compression
-// comes from the SHA-1 engine family.
+// The SHA-1 entry points, from the shared word-unit family.
 #include "digest/sha1.h"
 
 #include "digest/core/word_unit_definitions.h"
@@ -7,21 +6,8 @@
 
 namespace digest {
 
-void SHA1Traits::Compress(TSHA1Hash& hash, const std::uint8_t* blocks, std::size_t count) noexcept {
-    engines::sha1.Run()(hash.Words.data(), blocks, count);
-}
-
-namespace {
-
-// Text is parsed one word (eight digits) at a time.
-struct SHA1Unit {
-    using Traits = SHA1Traits;
-    static constexpr TSHA1Hash kInitial = InitialSHA1State;
-    static constexpr std::size_t kParseGroupDigits = 8;
-};
-
-}  // namespace
-
-DIGEST_DEFINE_WORD_UNIT_ENTRY_POINTS(SHA1, TSHA1Hash, TSHA1Context, SHA1Unit)
+// Compressed by the SHA-1 engine family; text is parsed a word (eight
+// digits) at a time.
+DIGEST_DEFINE_WORD_UNIT(SHA1, engines::sha1, InitialSHA1State, 8)
 
 }  // namespace digest

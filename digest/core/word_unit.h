@@ -1,7 +1,16 @@
-// The entry points of a unit whose digest is one fixed-size record of words
-// (MD5, SHA-1): the family every unit offers, declared once for all such
-// units. DIGEST_WORD_UNIT_ENTRY_POINTS(N, H, C) declares, for the unit named
-// N with digest record H and context handle C (shown here for N = MD5):
+// A unit whose digest is one fixed-size record of words (MD5, SHA-1),
+// declared once for all such units. DIGEST_WORD_UNIT(N, Layout), for the unit
+// named N with the digest record TNHash and the md::Layout given, declares
+// (shown here for N = MD5):
+//   MD5Traits           its Merkle-Damgard traits: the layout, the entry
+//                       point named in the block-size error ("BufferMD5")
+//                       and Compress, the call down to the unit's engines
+//   TMD5ContextRecord   the running state of an incremental digest
+//   TMD5Context         the owning handle of such a record: FinalMD5 frees it
+//                       and leaves the handle null; a handle dropped without
+//                       FinalMD5 frees the record itself
+// and the family of entry points that every unit offers, with H = TMD5Hash
+// and C = TMD5Context:
 //
 //   std::string MD5ToStr(const H& Hash)       upper-case hexadecimal text
 //   H StrToMD5(const std::string& Str)        parses text of either case, right-aligned;
@@ -41,8 +50,19 @@
 #include <cstdint>
 #include <string>
 
+#include "digest/core/merkle_damgard.h"
 #include "digest/export.h"
 #include "digest/stream.h"
+
+#define DIGEST_WORD_UNIT(N, ...)                                                                    \
+    struct N##Traits : __VA_ARGS__ {                                                                \
+        static constexpr const char* kBufferName = "Buffer" #N;                                     \
+        DIGEST_API static void Compress(T##N##Hash& hash, const std::uint8_t* blocks,               \
+                                        std::size_t count) noexcept;                                \
+    };                                                                                              \
+    using T##N##ContextRecord = md::ContextRecord<N##Traits>;                                       \
+    using T##N##Context = md::Context<N##Traits>;                                                   \
+    DIGEST_WORD_UNIT_ENTRY_POINTS(N, T##N##Hash, T##N##Context)
 
 #define DIGEST_WORD_UNIT_ENTRY_POINTS(N, H, C)                                                      \
     DIGEST_API std::string N##ToStr(const H& Hash);                                                 \

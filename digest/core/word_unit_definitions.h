@@ -3,8 +3,10 @@
 //   D::Traits              its Merkle-Damgard traits (merkle_damgard.h)
 //   D::kInitial            the initial chaining value
 //   D::kParseGroupDigits   digits converted at a time when text is parsed
-// A unit's source defines its whole family with
-// DIGEST_DEFINE_WORD_UNIT_ENTRY_POINTS(N, H, C, D).
+// A unit's source defines everything it declared with
+// DIGEST_DEFINE_WORD_UNIT(N, Family, Initial, GroupDigits): the compression
+// through the engine family `Family` (engines/registry.h), the start from
+// `Initial`, text parsed `GroupDigits` digits at a time.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +51,17 @@ struct WordUnit {
 };
 
 }  // namespace digest::words
+
+#define DIGEST_DEFINE_WORD_UNIT(N, Family, Initial, GroupDigits)                                    \
+    void N##Traits::Compress(T##N##Hash& hash, const std::uint8_t* blocks, std::size_t count) noexcept { \
+        Family.Run()(hash.Words.data(), blocks, count);                                             \
+    }                                                                                               \
+    struct N##Unit {                                                                                \
+        using Traits = N##Traits;                                                                   \
+        static constexpr T##N##Hash kInitial = Initial;                                             \
+        static constexpr std::size_t kParseGroupDigits = GroupDigits;                               \
+    };                                                                                              \
+    DIGEST_DEFINE_WORD_UNIT_ENTRY_POINTS(N, T##N##Hash, T##N##Context, N##Unit)
 
 #define DIGEST_DEFINE_WORD_UNIT_ENTRY_POINTS(N, H, C, D)                                            \
     std::string N##ToStr(const H& Hash) { return words::WordUnit<D>::Text(Hash); }                  \
