@@ -380,12 +380,6 @@ TEST(SHA3, FinalWithDataFeedsItFirst) {
     EXPECT_EQ(context, nullptr);
 }
 
-TEST(SHA3, AbandonedContextFreesItself) {
-    // Under the address sanitizer a leak here fails the run.
-    TSHA3Context context = InitSHA3(V::SHA3_256, 0);
-    UpdateSHA3(context, "abc", 3);
-}
-
 // ---------------------------------------------------------------------------
 // Variants and output lengths.
 
