@@ -483,6 +483,25 @@ TEST(SHA3, UnitErrorsCarryTheirExactTexts) {
                 "StreamSHA3: Stream is not assigned.");
 }
 
+// The ordinal in the texts is the variant's value as a signed 32-bit number.
+TEST(SHA3, UnknownSizeTextsCarryTheSigned32BitOrdinal) {
+    const std::pair<std::uint32_t, const char*> cases[] = {
+        {11, "11"},
+        {0x7FFFFFFF, "2147483647"},
+        {0x80000000, "-2147483648"},
+        {0xFFFFFFFF, "-1"},
+    };
+    for (const auto& [value, ordinal] : cases) {
+        const auto size = static_cast<V>(value);
+        ExpectError([&] { GetBlockSize(size); }, "Exception",
+                    std::string("GetBlockSize: Unknown hash size (") + ordinal + ").");
+        ExpectError([&] { InitSHA3(size, 256); }, "Exception",
+                    std::string("InitialSHA3State: Unknown hash size (") + ordinal + ").");
+        ExpectError([&] { StrToSHA3(size, "00"); }, "Exception",
+                    std::string("StrToSHA3: Unknown source hash size (") + ordinal + ").");
+    }
+}
+
 TEST(SHA3, BufferTakesWholeBlocksOnly) {
     const std::string data = PatternBytes(300);
     TKeccakState state = InitialSHA3State(V::SHA3_256, 0);
