@@ -22,9 +22,12 @@ void SHA2_64Traits::Compress(TSHA2Hash_64& hash, const std::uint8_t* blocks, std
 
 namespace {
 
+// The ordinal as the error texts print it: a signed 32-bit number, as the
+// SHA-3 unit prints its own.
+std::string Ordinal(TSHA2HashSize size) { return std::to_string(static_cast<std::int32_t>(size)); }
+
 [[noreturn]] void RaiseUnknownSize(const char* entryPoint, TSHA2HashSize size) {
-    throw Exception(std::string(entryPoint) + ": Unknown hash size (" +
-                    std::to_string(static_cast<std::uint32_t>(size)) + ")");
+    throw Exception(std::string(entryPoint) + ": Unknown hash size (" + Ordinal(size) + ")");
 }
 
 // Calls `f` with std::type_identity<R> for the record type R of `size`; a
@@ -89,8 +92,7 @@ TSHA2Hash StrToSHA2Def(TSHA2HashSize HashSize, const std::string& Str, const TSH
     if (Default.HashSize != HashSize) {
         throw Exception(
             "StrToSHA2Def: Requested hash size differs from hash size of default value (" +
-            std::to_string(static_cast<std::uint32_t>(HashSize)) + "," +
-            std::to_string(static_cast<std::uint32_t>(Default.HashSize)) + ")");
+            Ordinal(HashSize) + "," + Ordinal(Default.HashSize) + ")");
     }
     TSHA2Hash result = Default;
     TryStrToSHA2(HashSize, Str, result);

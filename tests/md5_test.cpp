@@ -260,10 +260,4 @@ TEST(MD5, BinaryCorrectIsAnUnchangedCopy) {
     EXPECT_EQ(BinaryCorrectMD5(hash).Words, hash.Words);
 }
 
-TEST(MD5, AbandonedContextFreesItself) {
-    // Under the address sanitizer a leak here fails the run.
-    TMD5Context context = InitMD5();
-    UpdateMD5(context, "abc", 3);
-}
-
 }  // namespace

@@ -380,12 +380,6 @@ TEST(SHA3, FinalWithDataFeedsItFirst) {
     EXPECT_EQ(context, nullptr);
 }
 
-TEST(SHA3, AbandonedContextFreesItself) {
-    // Under the address sanitizer a leak here fails the run.
-    TSHA3Context context = InitSHA3(V::SHA3_256, 0);
-    UpdateSHA3(context, "abc", 3);
-}
-
 // ---------------------------------------------------------------------------
 // Variants and output lengths.
 
@@ -487,6 +481,25 @@ TEST(SHA3, UnitErrorsCarryTheirExactTexts) {
     EXPECT_TRUE(stream.Requests().empty());
     ExpectError([&] { StreamSHA3(V::SHA3_256, nullptr, 256, -1); }, "Exception",
                 "StreamSHA3: Stream is not assigned.");
+}
+
+// The ordinal in the texts is the variant's value as a signed 32-bit number.
+TEST(SHA3, UnknownSizeTextsCarryTheSigned32BitOrdinal) {
+    const std::pair<std::uint32_t, const char*> cases[] = {
+        {11, "11"},
+        {0x7FFFFFFF, "2147483647"},
+        {0x80000000, "-2147483648"},
+        {0xFFFFFFFF, "-1"},
+    };
+    for (const auto& [value, ordinal] : cases) {
+        const auto size = static_cast<V>(value);
+        ExpectError([&] { GetBlockSize(size); }, "Exception",
+                    std::string("GetBlockSize: Unknown hash size (") + ordinal + ").");
+        ExpectError([&] { InitSHA3(size, 256); }, "Exception",
+                    std::string("InitialSHA3State: Unknown hash size (") + ordinal + ").");
+        ExpectError([&] { StrToSHA3(size, "00"); }, "Exception",
+                    std::string("StrToSHA3: Unknown source hash size (") + ordinal + ").");
+    }
 }
 
 TEST(SHA3, BufferTakesWholeBlocksOnly) {

@@ -121,3 +121,31 @@ TEST_F(SigprintFiles, FailsWhenItsLinesCannotBeWritten) {
     EXPECT_EQ(inProcess.status, 1);
     EXPECT_EQ(inProcess.err, std::string("error writing `standard output': ") + std::strerror(ENOSPC) + "\n");
 }
+
+// Output that fails stops the run at that line: a later name that cannot be
+// read must not replace the write error with a read error. Standard output
+// is the full device, unbuffered in process so that the first line fails,
+// and end to end with enough lines to overflow the output buffer long before
+// the directory is reached.
+TEST_F(SigprintFiles, StopsAtTheFirstLineThatCannotBeWritten) {
+    Write("a", "a");
+    ASSERT_EQ(::mkdir("folder", 0755), 0);
+    const std::string writeError = std::string("error writing `standard output': ") + std::strerror(ENOSPC) + "\n";
+
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    ASSERT_EQ(std::setvbuf(full, nullptr, _IONBF, 0), 0);
+    const InProcessResult inProcess = RunInProcess(sigprint::run_sigprint, {"sigprint", "a", "a", "a", "folder"}, full);
+    std::fclose(full);
+    EXPECT_EQ(inProcess.status, 1);
+    EXPECT_EQ(inProcess.err, writeError);
+
+    std::vector<std::string> names(1000, "a");
+    names.push_back("folder");
+    ProcessOptions toFull;
+    toFull.stdoutFile = "/dev/full";
+    const ProcessResult result = RunSigprint(names, toFull);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, writeError);
+    EXPECT_EQ(result.out, "");
+}

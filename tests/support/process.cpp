@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,12 +51,14 @@ std::string ReadAll(int fd) {
     ::_exit(127);
 }
 
+int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
 int WaitStatus(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) Fail("waitpid");
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return ExitStatus(status);
 }
 
 }  // namespace
@@ -128,21 +131,39 @@ ProcessResult RunOnTerminal(const std::vector<std::string>& argv, unsigned short
         ::dup2(err, 2);
         Exec(argv);
     }
-    ::close(slave);
+    // The slave side stays open here until everything is read: once its last
+    // descriptor closes, a read of the master side may fail with EIO before
+    // it has delivered all that the child wrote. So the master is read
+    // without blocking while the child runs, and drained after it has ended;
+    // a read that finds nothing waiting first pushes the terminal's pending
+    // input through, so the final one proves that nothing is left.
+    if (::fcntl(master, F_SETFL, O_NONBLOCK) != 0) Fail("fcntl");
     ProcessResult result;
+    bool ended = false;
     char buffer[4096];
     for (;;) {
-        ssize_t got = ::read(master, buffer, sizeof buffer);
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
         if (got > 0) {
             result.out.append(buffer, got);
         } else if (got < 0 && errno == EINTR) {
             continue;
+        } else if (got < 0 && errno == EAGAIN && !ended) {
+            pollfd ready{master, POLLIN, 0};
+            ::poll(&ready, 1, 10);
+            int status = 0;
+            const pid_t waited = ::waitpid(pid, &status, WNOHANG);
+            if (waited < 0 && errno != EINTR) Fail("waitpid");
+            if (waited == pid) {
+                ended = true;
+                result.status = ExitStatus(status);
+            }
         } else {
-            break;  // EIO once the child has closed the terminal
+            break;  // nothing left after the child's end
         }
     }
+    ::close(slave);
     ::close(master);
-    result.status = WaitStatus(pid);
+    if (!ended) result.status = WaitStatus(pid);
     result.err = ReadAll(err);
     ::close(err);
     return result;
