@@ -5,7 +5,7 @@
 #include "digest/md5.h"
 #include "support/digest_harness.h"
 #include "support/engine_cases.h"
-#include "support/stream_cases.h"
+#include "support/units.h"
 #include "support/vector_file.h"
 
 using namespace digest;
@@ -13,24 +13,7 @@ using namespace testing_support;
 
 namespace {
 
-struct MD5Unit {
-    static std::string Hex(const TMD5Hash& hash) { return ToLower(MD5ToStr(hash)); }
-    static TMD5Hash Memory(std::string_view m) { return MemoryMD5(m.data(), m.size()); }
-    static TMD5Hash Hash(const std::string& m) { return MD5_Hash(m.data(), m.size()); }
-    static TMD5Hash String(const std::string& m) { return StringMD5(m); }
-    static TMD5Hash AnsiString(const std::string& m) { return AnsiStringMD5(m); }
-    static TMD5Hash Stream(TStream* s, std::int64_t count) { return StreamMD5(s, count); }
-    static TMD5Hash File(const std::string& name) { return FileMD5(name); }
-    static TMD5Hash Blockwise(std::string_view m) {
-        TMD5Hash hash = InitialMD5State;
-        const std::size_t whole = m.size() / 64 * 64;
-        BufferMD5(hash, m.data(), whole);
-        return LastBufferMD5(hash, m.data() + whole, m.size() - whole, std::uint64_t{m.size()} * 8);
-    }
-    static TMD5Context Init() { return InitMD5(); }
-    static void Update(TMD5Context& c, const void* p, std::size_t n) { UpdateMD5(c, p, n); }
-    static TMD5Hash Final(TMD5Context& c) { return FinalMD5(c); }
-};
+using MD5Unit = units::MD5;
 
 std::string OracleMD5(const std::string& message) { return OpenSslHex("MD5", message); }
 
@@ -69,53 +52,6 @@ TEST(MD5, PrintsUpperCaseDigits) {
     EXPECT_EQ(MD5ToStr(StringMD5("")), "D41D8CD98F00B204E9800998ECF8427E");
 }
 
-TEST(MD5, AgreesWithOpenSslOnRandomMessages) {
-    for (int round = 0; round < 300; ++round) {
-        const std::string message = RandomBytes(RandomBelow(2000));
-        ExpectEveryEntryPoint<MD5Unit>(message, OracleMD5(message));
-    }
-}
-
-// Lengths around the block, the padding limit and the stream piece.
-TEST(MD5, AgreesWithOpenSslAtBoundaries) {
-    TempDir dir;
-    for (std::size_t size : {0, 1, 2, 3, 4, 5, 6, 7, 8, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128,
-                             129, 4095, 4096, 4097}) {
-        const std::string message = PatternBytes(size);
-        ExpectEveryEntryPoint<MD5Unit>(message, OracleMD5(message), &dir);
-    }
-    for (std::size_t size : {kPiece - 1, kPiece, kPiece + 1, 2 * kPiece, 2 * kPiece + 63}) {
-        const std::string message = PatternBytes(size);
-        ExpectEveryEntryPoint<MD5Unit>(message, OracleMD5(message), &dir);
-    }
-}
-
-TEST(MD5, EveryUpdateSplitOfAMessageGivesTheSameDigest) {
-    const std::string message = PatternBytes(200);
-    const std::string expected = OracleMD5(message);
-    for (std::size_t first = 0; first <= message.size(); ++first) {
-        for (std::size_t second : {first, first + 1, first + 63, first + 64, first + 65}) {
-            if (second > message.size()) continue;
-            ASSERT_EQ(IncrementalHex<MD5Unit>(message, {first, second}), expected)
-                << "cuts at " << first << " and " << second;
-        }
-    }
-    EXPECT_EQ(IncrementalHex<MD5Unit>(message, [&] {
-                  std::vector<std::size_t> everyByte;
-                  for (std::size_t i = 1; i < message.size(); ++i) everyByte.push_back(i);
-                  return everyByte;
-              }()),
-              expected);
-}
-
-TEST(MD5, FinalWithDataFeedsItFirst) {
-    const std::string message = PatternBytes(150);
-    TMD5Context context = InitMD5();
-    UpdateMD5(context, message.data(), 70);
-    EXPECT_EQ(MD5ToStr(FinalMD5(context, message.data() + 70, 80)), MD5ToStr(StringMD5(message)));
-    EXPECT_EQ(context, nullptr);
-}
-
 TEST(MD5, LastBufferEncodesTheGivenLengthLittleEndian) {
     // A tail of 3 bytes with a claimed length of 0x0102030405060708 bits is
     // one block: the bytes, 0x80, zeros, then the length, low byte first.
@@ -143,18 +79,6 @@ TEST(MD5, BufferRejectsPartialBlocksWithoutTouchingTheHash) {
     EXPECT_TRUE(SameMD5(hash, InitialMD5State));
 }
 
-TEST(MD5, StreamWithoutStreamRaises) {
-    try {
-        StreamMD5(nullptr, -1);
-        FAIL() << "no exception";
-    } catch (const Exception& error) {
-        EXPECT_STREQ(error.ClassName(), "Exception");
-        EXPECT_EQ(error.Message(), "StreamMD5: Stream is not assigned.");
-    }
-}
-
-TEST(MD5, StreamCountSelectsTheBytes) { ExpectStreamCountSelectsTheBytes<MD5Unit>(); }
-
 TEST(MD5, StreamReadsWholePiecesAndNeverPastTheCount) {
     const std::string data = PatternBytes(2 * kPiece + 10);
     MemoryStream exact(data);
@@ -174,31 +98,6 @@ TEST(MD5, StreamThatEndsEarlyGivesTheDigestOfWhatWasRead) {
         EXPECT_EQ(ToLower(MD5ToStr(StreamMD5(&stream, -1))), OracleMD5(data.substr(0, delivered)))
             << delivered << " bytes delivered";
     }
-}
-
-TEST(MD5, StreamReadErrorPassesThrough) {
-    MemoryStream stream(PatternBytes(3 * kPiece));
-    stream.FailAt(kPiece + 1);
-    EXPECT_THROW(StreamMD5(&stream, -1), EReadError);
-}
-
-TEST(MD5, FileThatCannotBeOpenedRaisesEFOpenError) {
-    TempDir dir;
-    for (const std::string& name : {dir.path() + "/missing", dir.path()}) {
-        try {
-            FileMD5(name);
-            FAIL() << "no exception for " << name;
-        } catch (const EFOpenError& error) {
-            EXPECT_STREQ(error.ClassName(), "EFOpenError");
-            EXPECT_EQ(error.Message(), "Unable to open file \"" + name + "\"");
-        }
-    }
-}
-
-TEST(MD5, WideStringDigestsUtf16CodeUnitsLowByteFirst) {
-    EXPECT_EQ(ToLower(MD5ToStr(WideStringMD5(u"a\u20ACb"))),
-              OracleMD5(std::string("a\0\xAC\x20" "b\0", 6)));
-    EXPECT_EQ(MD5ToStr(WideStringMD5(u"")), MD5ToStr(StringMD5("")));
 }
 
 TEST(MD5, ParsesRightAlignedTextOfEitherCase) {

@@ -6,6 +6,7 @@
 #include "digest/sha1.h"
 #include "support/digest_harness.h"
 #include "support/engine_cases.h"
+#include "support/units.h"
 #include "support/vector_file.h"
 
 using namespace digest;
@@ -13,26 +14,7 @@ using namespace testing_support;
 
 namespace {
 
-struct SHA1Unit {
-    static std::string Hex(const TSHA1Hash& hash) { return ToLower(SHA1ToStr(hash)); }
-    static TSHA1Hash Memory(std::string_view m) { return MemorySHA1(m.data(), m.size()); }
-    static TSHA1Hash Hash(const std::string& m) { return SHA1_Hash(m.data(), m.size()); }
-    static TSHA1Hash String(const std::string& m) { return StringSHA1(m); }
-    static TSHA1Hash AnsiString(const std::string& m) { return AnsiStringSHA1(m); }
-    static TSHA1Hash Stream(TStream* s, std::int64_t count) { return StreamSHA1(s, count); }
-    static TSHA1Hash File(const std::string& name) { return FileSHA1(name); }
-    static TSHA1Hash Blockwise(std::string_view m) {
-        TSHA1Hash hash = InitialSHA1State;
-        const std::size_t whole = m.size() / 64 * 64;
-        BufferSHA1(hash, m.data(), whole);
-        return LastBufferSHA1(hash, m.data() + whole, m.size() - whole, std::uint64_t{m.size()} * 8);
-    }
-    static TSHA1Context Init() { return InitSHA1(); }
-    static void Update(TSHA1Context& c, const void* p, std::size_t n) { UpdateSHA1(c, p, n); }
-    static TSHA1Hash Final(TSHA1Context& c) { return FinalSHA1(c); }
-};
-
-std::string OracleSHA1(const std::string& message) { return OpenSslHex("SHA1", message); }
+using SHA1Unit = units::SHA1;
 
 constexpr std::size_t kPiece = 4096;
 
@@ -62,43 +44,6 @@ TEST(SHA1, PrintsFortyUpperCaseDigits) {
     EXPECT_EQ(SHA1ToStr(StringSHA1("abc")), "A9993E364706816ABA3E25717850C26C9CD0D89D");
 }
 
-TEST(SHA1, AgreesWithOpenSslOnRandomMessages) {
-    for (int round = 0; round < 300; ++round) {
-        const std::string message = RandomBytes(RandomBelow(3 * kPiece));
-        ExpectEveryEntryPoint<SHA1Unit>(message, OracleSHA1(message));
-    }
-}
-
-// Lengths around the block, the padding limit and the stream piece.
-TEST(SHA1, AgreesWithOpenSslAtBoundaries) {
-    TempDir dir;
-    for (std::size_t size : {0, 1, 2, 3, 4, 5, 6, 7, 8, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128,
-                             129, 4095, 4096, 4097, 8191, 8192, 8193}) {
-        const std::string message = PatternBytes(size);
-        ExpectEveryEntryPoint<SHA1Unit>(message, OracleSHA1(message), &dir);
-    }
-}
-
-TEST(SHA1, EveryUpdateSplitOfAMessageGivesTheSameDigest) {
-    const std::string message = PatternBytes(200);
-    const std::string expected = OracleSHA1(message);
-    for (std::size_t first = 0; first <= message.size(); ++first) {
-        for (std::size_t second : {first, first + 1, first + 63, first + 64, first + 65}) {
-            if (second > message.size()) continue;
-            ASSERT_EQ(IncrementalHex<SHA1Unit>(message, {first, second}), expected)
-                << "cuts at " << first << " and " << second;
-        }
-    }
-}
-
-TEST(SHA1, FinalWithDataFeedsItFirst) {
-    const std::string message = PatternBytes(150);
-    TSHA1Context context = InitSHA1();
-    UpdateSHA1(context, message.data(), 70);
-    EXPECT_EQ(SHA1ToStr(FinalSHA1(context, message.data() + 70, 80)), SHA1ToStr(StringSHA1(message)));
-    EXPECT_EQ(context, nullptr);
-}
-
 TEST(SHA1, LastBufferEncodesTheGivenLengthBigEndian) {
     // A tail of 3 bytes with a claimed length of 0x0102030405060708 bits is
     // one block: the bytes, 0x80, zeros, then the length, high byte first.
@@ -125,17 +70,6 @@ TEST(SHA1, ErrorsCarryTheirClassAndMessage) {
                 "Unable to open file \"/nonexistent/file\"");
     ExpectError([] { StrToSHA1("0123456" "g" + std::string(32, '0')); }, "EConvertError",
                 "\"$0123456g\" is an invalid integer");
-}
-
-TEST(SHA1, StreamReadsWholePiecesOfFourKilobytes) { ExpectStreamPieces<SHA1Unit>(kPiece); }
-
-TEST(SHA1, StreamThatEndsEarlyOrFailsIsNotTakenForTheWholeData) {
-    ExpectShortAndFailingStreams<SHA1Unit>(kPiece);
-}
-
-TEST(SHA1, WideStringDigestsUtf16CodeUnitsLowByteFirst) {
-    EXPECT_EQ(ToLower(SHA1ToStr(WideStringSHA1(u"a\u20ACb"))),
-              OracleSHA1(std::string("a\0\xAC\x20" "b\0", 6)));
 }
 
 TEST(SHA1, ParsesRightAlignedWordGroups) {

@@ -7,6 +7,7 @@
 #include "digest/sha2.h"
 #include "support/digest_harness.h"
 #include "support/engine_cases.h"
+#include "support/units.h"
 #include "support/vector_file.h"
 
 using namespace digest;
@@ -19,58 +20,13 @@ constexpr std::size_t kPiece = 4096;
 template <SHA2Record R>
 constexpr std::size_t kBlock = std::derived_from<R, TSHA2Hash_32> ? 64 : 128;
 
-// The name of a size in the test files and in OpenSSL.
-struct SizeNames {
-    const char* files;
-    const char* openssl;
-};
-
-constexpr SizeNames NamesOf(TSHA2HashSize size) {
-    switch (size) {
-        case TSHA2HashSize::sha224: return {"SHA224", "SHA224"};
-        case TSHA2HashSize::sha256: return {"SHA256", "SHA256"};
-        case TSHA2HashSize::sha384: return {"SHA384", "SHA384"};
-        case TSHA2HashSize::sha512: return {"SHA512", "SHA512"};
-        case TSHA2HashSize::sha512_224: return {"SHA512_224", "SHA512-224"};
-        case TSHA2HashSize::sha512_256: return {"SHA512_256", "SHA512-256"};
-    }
-    return {"", ""};
-}
+template <SHA2Record R>
+using SHA2Unit = units::SHA2<R::kSize>;
 
 template <SHA2Record R>
 std::string Oracle(const std::string& message) {
-    return OpenSslHex(NamesOf(R::kSize).openssl, message);
+    return OpenSslHex(SHA2Unit<R>::kOpenSsl, message);
 }
-
-template <SHA2Record R>
-struct SHA2Unit {
-    static constexpr TSHA2HashSize kSize = R::kSize;
-    static std::string Hex(const TSHA2Hash& hash) { return ToLower(SHA2ToStr(hash)); }
-    static TSHA2Hash Memory(std::string_view m) { return MemorySHA2(kSize, m.data(), m.size()); }
-    static TSHA2Hash Hash(const std::string& m) { return SHA2_Hash(kSize, m.data(), m.size()); }
-    static TSHA2Hash String(const std::string& m) { return StringSHA2(kSize, m); }
-    static TSHA2Hash AnsiString(const std::string& m) { return AnsiStringSHA2(kSize, m); }
-    static TSHA2Hash Stream(TStream* s, std::int64_t count) { return StreamSHA2(kSize, s, count); }
-    static TSHA2Hash File(const std::string& name) { return FileSHA2(kSize, name); }
-    // Whole blocks through BufferSHA2, the rest through LastBufferSHA2, once
-    // with the record of the size and once with the tagged digest.
-    static TSHA2Hash Blockwise(std::string_view m) {
-        const std::size_t whole = m.size() / kBlock<R> * kBlock<R>;
-        R record = InitialSHA2State<R>();
-        BufferSHA2(record, m.data(), whole);
-        record = LastBufferSHA2(record, m.data() + whole, m.size() - whole,
-                                static_cast<std::int64_t>(m.size() * 8));
-
-        TSHA2Hash tagged = TaggedSHA2(InitialSHA2State<R>());
-        BufferSHA2(tagged, m.data(), whole);
-        tagged = LastBufferSHA2(tagged, m.data() + whole, m.size() - whole, TOctaWord::OfBytes(m.size()));
-        EXPECT_EQ(SHA2ToStr(record), SHA2ToStr(tagged)) << "record and tagged block forms";
-        return tagged;
-    }
-    static TSHA2Context Init() { return InitSHA2(kSize); }
-    static void Update(TSHA2Context& c, const void* p, std::size_t n) { UpdateSHA2(c, p, n); }
-    static TSHA2Hash Final(TSHA2Context& c) { return FinalSHA2(c); }
-};
 
 template <class R>
 class SHA2Size : public ::testing::Test {};
@@ -78,7 +34,7 @@ class SHA2Size : public ::testing::Test {};
 struct SizeName {
     template <class R>
     static std::string GetName(int) {
-        return NamesOf(R::kSize).files;
+        return SHA2Unit<R>::kLabel;
     }
 };
 
@@ -87,43 +43,32 @@ using Records = ::testing::Types<TSHA2Hash_224, TSHA2Hash_256, TSHA2Hash_384, TS
 TYPED_TEST_SUITE(SHA2Size, Records, SizeName);
 
 TYPED_TEST(SHA2Size, NistMessagesThroughEveryEntryPoint) {
-    const std::string name = std::string("sha1_sha2/") + NamesOf(TypeParam::kSize).files;
+    const std::string name = std::string("sha1_sha2/") + SHA2Unit<TypeParam>::kLabel;
     ExpectVectorFile<SHA2Unit<TypeParam>>(name + "ShortMsg.rsp", 16);
     ExpectVectorFile<SHA2Unit<TypeParam>>(name + "LongMsg.rsp", 16);
 }
 
 TYPED_TEST(SHA2Size, NistMonteCarlo) {
     ExpectMonteCarloFile<SHA2Unit<TypeParam>>(std::string("sha1_sha2/") +
-                                              NamesOf(TypeParam::kSize).files + "Monte.rsp");
+                                              SHA2Unit<TypeParam>::kLabel + "Monte.rsp");
 }
 
-TYPED_TEST(SHA2Size, AgreesWithOpenSslOnRandomMessages) {
-    for (int round = 0; round < 100; ++round) {
-        const std::string message = RandomBytes(RandomBelow(3 * kPiece));
-        ExpectEveryEntryPoint<SHA2Unit<TypeParam>>(message, Oracle<TypeParam>(message));
-    }
-}
+// The forms of one size's record and of the size-tagged digest, block by
+// block, give the same digest.
+TYPED_TEST(SHA2Size, RecordAndTaggedBlockFormsAgree) {
+    constexpr std::size_t block = kBlock<TypeParam>;
+    for (std::size_t size : {std::size_t{0}, block - 1, block, 3 * block + 17}) {
+        const std::string m = PatternBytes(size);
+        const std::size_t whole = m.size() / block * block;
+        TypeParam record = InitialSHA2State<TypeParam>();
+        BufferSHA2(record, m.data(), whole);
+        record = LastBufferSHA2(record, m.data() + whole, m.size() - whole, static_cast<std::int64_t>(m.size() * 8));
 
-// Lengths around both block sizes, both padding limits and the stream piece.
-TYPED_TEST(SHA2Size, AgreesWithOpenSslAtBoundaries) {
-    TempDir dir;
-    for (std::size_t size : {0, 1, 2, 3, 4, 5, 6, 7, 8, 55, 56, 57, 63, 64, 65, 111, 112, 113, 127,
-                             128, 129, 239, 240, 255, 256, 257, 4095, 4096, 4097, 8191, 8192, 8193}) {
-        const std::string message = PatternBytes(size);
-        ExpectEveryEntryPoint<SHA2Unit<TypeParam>>(message, Oracle<TypeParam>(message), &dir);
-    }
-}
-
-TYPED_TEST(SHA2Size, EveryUpdateSplitOfAMessageGivesTheSameDigest) {
-    const std::string message = PatternBytes(300);
-    const std::string expected = Oracle<TypeParam>(message);
-    for (std::size_t first = 0; first <= message.size(); ++first) {
-        for (std::size_t step : {0, 1, 63, 64, 65, 127, 128, 129, 200}) {
-            const std::size_t second = first + step;
-            if (second > message.size()) continue;
-            ASSERT_EQ(IncrementalHex<SHA2Unit<TypeParam>>(message, {first, second}), expected)
-                << "cuts at " << first << " and " << second;
-        }
+        TSHA2Hash tagged = TaggedSHA2(InitialSHA2State<TypeParam>());
+        BufferSHA2(tagged, m.data(), whole);
+        tagged = LastBufferSHA2(tagged, m.data() + whole, m.size() - whole, TOctaWord::OfBytes(m.size()));
+        EXPECT_EQ(SHA2ToStr(record), SHA2ToStr(tagged)) << size << " bytes";
+        EXPECT_EQ(ToLower(SHA2ToStr(tagged)), Oracle<TypeParam>(m)) << size << " bytes";
     }
 }
 
@@ -210,28 +155,6 @@ TYPED_TEST(SHA2Size, BinaryCorrectLaysTheDigestBytesOutInTextOrder) {
               SizedHash<TypeParam>(hash).Words);
 }
 
-TYPED_TEST(SHA2Size, StreamReadsWholePiecesOfFourKilobytes) {
-    ExpectStreamPieces<SHA2Unit<TypeParam>>(kPiece);
-}
-
-TYPED_TEST(SHA2Size, StreamThatEndsEarlyOrFailsIsNotTakenForTheWholeData) {
-    ExpectShortAndFailingStreams<SHA2Unit<TypeParam>>(kPiece);
-}
-
-TYPED_TEST(SHA2Size, FinalWithDataAndWideStrings) {
-    constexpr TSHA2HashSize size = TypeParam::kSize;
-    const std::string message = PatternBytes(300);
-    TSHA2Context context = InitSHA2(size);
-    UpdateSHA2(context, message.data(), 70);
-    const TSHA2Hash hash = FinalSHA2(context, message.data() + 70, 230);
-    EXPECT_EQ(context, nullptr);
-    EXPECT_EQ(hash.HashSize, size);
-    EXPECT_EQ(ToLower(SHA2ToStr(hash)), Oracle<TypeParam>(message));
-
-    EXPECT_EQ(ToLower(SHA2ToStr(WideStringSHA2(size, u"a\u20ACb"))),
-              Oracle<TypeParam>(std::string("a\0\xAC\x20" "b\0", 6)));
-}
-
 // Every engine against the portable one, for each size that the engine's
 // family computes: the NIST messages, the block, padding and stream-piece
 // boundaries, and random messages in random splits.
@@ -241,8 +164,8 @@ protected:
     void Check() {
         if (!Runs(std::derived_from<R, TSHA2Hash_32> ? static_cast<engines::FamilyControl&>(engines::sha256)
                                                      : engines::sha512)) return;
-        SCOPED_TRACE(NamesOf(R::kSize).files);
-        const std::string name = std::string("sha1_sha2/") + NamesOf(R::kSize).files;
+        SCOPED_TRACE(SHA2Unit<R>::kLabel);
+        const std::string name = std::string("sha1_sha2/") + SHA2Unit<R>::kLabel;
         ExpectVectorFile<SHA2Unit<R>>(name + "ShortMsg.rsp", 64);
         ExpectVectorFile<SHA2Unit<R>>(name + "LongMsg.rsp", 64);
         ExpectAgreesWithPortable<SHA2Unit<R>>({0, 1, 55, 56, 63, 64, 65, 111, 112, 113, 127, 128, 129, 255,

@@ -6,7 +6,7 @@
 #include "digest/sha3.h"
 #include "support/digest_harness.h"
 #include "support/engine_cases.h"
-#include "support/stream_cases.h"
+#include "support/units.h"
 #include "support/vector_file.h"
 
 using namespace digest;
@@ -16,35 +16,19 @@ namespace {
 
 using V = TKeccakHashSize;
 
-// The harness's adapter. The variant and output length of the messages under
-// test are set with Use() before each run.
-struct SHA3Unit {
-    static inline V size = V::SHA3_256;
-    static inline std::uint32_t bits = 256;
-    static void Use(V newSize, std::uint32_t newBits) {
-        size = newSize;
-        bits = newBits;
-    }
+// Runs `check.template operator()<U>()` with the descriptor U of the
+// variant `size` (support/units.h), its output length set to `bits`.
+template <class F>
+void WithVariant(V size, std::uint32_t bits, F&& check) {
+    units::WithSHA3(size, [&]<class U>() {
+        const std::uint32_t saved = U::bits;
+        U::bits = bits;
+        check.template operator()<U>();
+        U::bits = saved;
+    });
+}
 
-    static std::string Hex(const TKeccakHash& hash) { return ToLower(SHA3ToStr(hash)); }
-    static TKeccakHash Memory(std::string_view m) { return MemorySHA3(size, m.data(), m.size(), bits); }
-    static TKeccakHash Hash(const std::string& m) { return SHA3_Hash(size, m.data(), m.size(), bits); }
-    static TKeccakHash String(const std::string& m) { return StringSHA3(size, m, bits); }
-    static TKeccakHash AnsiString(const std::string& m) { return AnsiStringSHA3(size, m, bits); }
-    static TKeccakHash Stream(TStream* s, std::int64_t count) { return StreamSHA3(size, s, bits, count); }
-    static TKeccakHash File(const std::string& name) { return FileSHA3(size, name, bits); }
-    static TKeccakHash Blockwise(std::string_view m) {
-        TKeccakState state = InitialSHA3State(size, bits);
-        const std::size_t whole = m.size() / state.BlockSize * state.BlockSize;
-        BufferSHA3(state, m.data(), whole);
-        return LastBufferSHA3(state, m.data() + whole, m.size() - whole);
-    }
-    static TSHA3Context Init() { return InitSHA3(size, bits); }
-    static void Update(TSHA3Context& c, const void* p, std::size_t n) { UpdateSHA3(c, p, n); }
-    static TKeccakHash Final(TSHA3Context& c) { return FinalSHA3(c); }
-};
-
-std::string Hex(const TKeccakHash& hash) { return SHA3Unit::Hex(hash); }
+std::string Hex(const TKeccakHash& hash) { return ToLower(SHA3ToStr(hash)); }
 
 // The variants that OpenSSL offers too, with their OpenSSL names.
 struct OracleVariant {
@@ -90,8 +74,9 @@ void ExpectVectorFileRecords(const VectorFile& file, std::size_t fileEvery) {
         }
         const std::string expected = ToLower(record.at(file.expectedKey));
         SCOPED_TRACE(std::string(file.path) + ":" + std::to_string(record.line));
-        SHA3Unit::Use(file.size, static_cast<std::uint32_t>(expected.size() * 4));
-        ExpectEveryEntryPoint<SHA3Unit>(message, expected, checked % fileEvery == 0 ? &dir : nullptr);
+        WithVariant(file.size, static_cast<std::uint32_t>(expected.size() * 4), [&]<class U>() {
+            ExpectEveryEntryPoint<U>(message, expected, checked % fileEvery == 0 ? &dir : nullptr);
+        });
         ++checked;
     }
     EXPECT_GE(checked, 64u) << "whole-byte records found";
@@ -174,8 +159,8 @@ TEST(Keccak_b, PublishedTraceSqueezesFourBlocks) {
     TempDir dir;
     // Shorter outputs are prefixes; 1032 bits is one byte past the rate.
     for (std::uint32_t bits : {4096u, 1032u, 1024u, 256u, 8u}) {
-        SHA3Unit::Use(V::Keccak_b, bits);
-        ExpectEveryEntryPoint<SHA3Unit>(message, squeezed.substr(0, bits / 4), &dir);
+        WithVariant(V::Keccak_b, bits,
+                    [&]<class U>() { ExpectEveryEntryPoint<U>(message, squeezed.substr(0, bits / 4), &dir); });
     }
 }
 
@@ -303,10 +288,12 @@ TEST_P(KeccakEngine, AgreesWithTheVectorFilesAndThePortableEngine) {
         SCOPED_TRACE(static_cast<int>(size));
         const std::size_t rate = GetBlockSize(size);
         const std::size_t piece = 1048576 / rate * rate;
-        SHA3Unit::Use(size, 8 * 500);  // squeezing past the rate as well
-        ExpectAgreesWithPortable<SHA3Unit>({0, 1, 7, 8, rate - 1, rate, rate + 1, 2 * rate, 3 * rate + 5,
-                                            piece - 1, piece, piece + 1},
-                                           20, 3 * rate + 20);
+        // Squeezing past the rate as well.
+        WithVariant(size, 8 * 500, [&]<class U>() {
+            ExpectAgreesWithPortable<U>({0, 1, 7, 8, rate - 1, rate, rate + 1, 2 * rate, 3 * rate + 5, piece - 1,
+                                         piece, piece + 1},
+                                        20, 3 * rate + 20);
+        });
     }
 }
 
@@ -323,32 +310,9 @@ TEST(SHA3, AgreesWithOpenSslOnRandomMessagesAndSplits) {
             const std::string message = RandomBytes(RandomBelow(1200));
             // SHAKE outputs up to several rates long, squeezing past the rate.
             const std::size_t outputBytes = variant.extendable ? RandomBelow(700) : 0;
-            SHA3Unit::Use(variant.size, static_cast<std::uint32_t>(outputBytes * 8));
-            ExpectEveryEntryPoint<SHA3Unit>(message, Oracle(variant, message, outputBytes));
-        }
-    }
-}
-
-// Lengths around the rate and the stream piece of each variant.
-TEST(SHA3, AgreesWithOpenSslAtBoundaries) {
-    TempDir dir;
-    for (const OracleVariant& variant : kOracleVariants) {
-        SCOPED_TRACE(variant.name);
-        const std::size_t rate = GetBlockSize(variant.size);
-        for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8},
-                                 rate - 1, rate, rate + 1, 2 * rate - 1, 2 * rate, 2 * rate + 1}) {
-            const std::string message = PatternBytes(size);
-            SHA3Unit::Use(variant.size, 8 * 200);
-            ExpectEveryEntryPoint<SHA3Unit>(message, Oracle(variant, message, 200), &dir);
-        }
-    }
-    // The stream pieces: 1048560 bytes for rate 136, 1048488 for rate 168.
-    for (const OracleVariant& variant : {kOracleVariants[1], kOracleVariants[4]}) {
-        const std::size_t piece = 1048576 / GetBlockSize(variant.size) * GetBlockSize(variant.size);
-        for (std::size_t size : {piece - 1, piece, piece + 1, 2 * piece}) {
-            const std::string message = PatternBytes(size);
-            SHA3Unit::Use(variant.size, 256);
-            ExpectEveryEntryPoint<SHA3Unit>(message, Oracle(variant, message, 32), &dir);
+            WithVariant(variant.size, static_cast<std::uint32_t>(outputBytes * 8), [&]<class U>() {
+                ExpectEveryEntryPoint<U>(message, Oracle(variant, message, outputBytes));
+            });
         }
     }
 }
@@ -357,27 +321,19 @@ TEST(SHA3, EveryUpdateSplitGivesTheSameDigest) {
     for (V size : {V::Keccak384, V::Keccak_b, V::SHAKE128}) {
         const std::size_t rate = GetBlockSize(size);
         const std::string message = PatternBytes(2 * rate + 40);
-        SHA3Unit::Use(size, 512);
-        const std::string expected = Hex(SHA3Unit::Memory(message));
+        const std::string expected = Hex(MemorySHA3(size, message.data(), message.size(), 512));
         // Pieces of 1, rate - 1, rate and rate + 1 bytes after every first cut.
-        for (std::size_t first = 0; first <= message.size(); ++first) {
-            for (std::size_t piece : {std::size_t{0}, std::size_t{1}, rate - 1, rate, rate + 1}) {
-                std::vector<std::size_t> cuts{first};
-                while (cuts.back() + piece <= message.size() && piece != 0) cuts.push_back(cuts.back() + piece);
-                ASSERT_EQ(IncrementalHex<SHA3Unit>(message, cuts), expected)
-                    << "first cut " << first << ", then pieces of " << piece;
+        WithVariant(size, 512, [&]<class U>() {
+            for (std::size_t first = 0; first <= message.size(); ++first) {
+                for (std::size_t piece : {std::size_t{0}, std::size_t{1}, rate - 1, rate, rate + 1}) {
+                    std::vector<std::size_t> cuts{first};
+                    while (cuts.back() + piece <= message.size() && piece != 0) cuts.push_back(cuts.back() + piece);
+                    ASSERT_EQ(IncrementalHex<U>(message, cuts), expected)
+                        << "first cut " << first << ", then pieces of " << piece;
+                }
             }
-        }
+        });
     }
-}
-
-TEST(SHA3, FinalWithDataFeedsItFirst) {
-    const std::string message = PatternBytes(300);
-    TSHA3Context context = InitSHA3(V::SHAKE256, 2000);
-    UpdateSHA3(context, message.data(), 100);
-    EXPECT_EQ(Hex(FinalSHA3(context, message.data() + 100, 200)),
-              OpenSslXofHex("SHAKE256", message, 250));
-    EXPECT_EQ(context, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -528,38 +484,6 @@ TEST(SHA3, BufferTakesWholeBlocksOnly) {
 
 // ---------------------------------------------------------------------------
 // Streams and files.
-
-TEST(SHA3, StreamCountSelectsTheBytes) {
-    for (V size : {V::SHAKE128, V::Keccak_b}) {
-        SHA3Unit::Use(size, 8 * 300);
-        ExpectStreamCountSelectsTheBytes<SHA3Unit>();
-    }
-}
-
-TEST(SHA3, StreamThatEndsEarlyGivesTheDigestOfWhatWasRead) {
-    constexpr std::size_t kPiece = 1048560;  // SHA3-256
-    const std::string data = PatternBytes(kPiece + 5000);
-    for (std::size_t delivered : {std::size_t{0}, std::size_t{600}, kPiece, kPiece + 100}) {
-        MemoryStream stream(data);
-        stream.DeliverUpTo(delivered);
-        EXPECT_EQ(Hex(StreamSHA3(V::SHA3_256, &stream, 0, -1)), OpenSslHex("SHA3-256", data.substr(0, delivered)))
-            << delivered << " bytes delivered";
-    }
-}
-
-TEST(SHA3, StreamReadErrorPassesThrough) {
-    MemoryStream stream(PatternBytes(3 * 1048576));
-    stream.FailAt(1048576 + 1);
-    EXPECT_THROW(StreamSHA3(V::Keccak_b, &stream, 256, -1), EReadError);
-}
-
-TEST(SHA3, FileThatCannotBeOpenedRaisesEFOpenError) {
-    TempDir dir;
-    for (const std::string& name : {dir.path() + "/missing", dir.path()}) {
-        ExpectError([&] { FileSHA3(V::SHA3_256, name, 256); }, "EFOpenError",
-                    "Unable to open file \"" + name + "\"");
-    }
-}
 
 // ---------------------------------------------------------------------------
 // Text.

@@ -1,10 +1,5 @@
 // One harness that checks a message against an expected digest through every
-// entry point of a digest unit. A unit adapter U supplies:
-//   Hex(hash)                     lower-case text of a digest
-//   Memory(bytes), Hash(bytes), String(bytes), AnsiString(bytes)
-//   Stream(TStream*, count), File(name)
-//   Blockwise(bytes)              whole blocks through Buffer, rest through LastBuffer
-//   Init(), Update(ctx, p, n), Final(ctx)
+// entry point of a digest unit, described by U (see units.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,11 +43,12 @@ template <class U>
 void ExpectEveryEntryPoint(const std::string& message, const std::string& expected,
                            const TempDir* files = nullptr) {
     SCOPED_TRACE("message of " + std::to_string(message.size()) + " bytes");
-    EXPECT_EQ(U::Hex(U::Memory(message)), expected) << "Memory";
-    EXPECT_EQ(U::Hex(U::Hash(message)), expected) << "_Hash";
+    EXPECT_EQ(U::Hex(U::Memory(message.data(), message.size())), expected) << "Memory";
+    EXPECT_EQ(U::Hex(U::HashOf(message.data(), message.size())), expected) << "_Hash";
     EXPECT_EQ(U::Hex(U::String(message)), expected) << "String";
     EXPECT_EQ(U::Hex(U::AnsiString(message)), expected) << "AnsiString";
-    EXPECT_EQ(U::Hex(U::Blockwise(message)), expected) << "Buffer + LastBuffer";
+    EXPECT_EQ(U::Hex(U::Blockwise(message.data(), message.size(), RandomBelow(message.size() + 1))), expected)
+        << "Buffer in two calls + LastBuffer";
 
     MemoryStream stream(message);
     EXPECT_EQ(U::Hex(U::Stream(&stream, -1)), expected) << "Stream";
@@ -85,7 +81,8 @@ void ExpectStreamPieces(std::size_t piece) {
     for (const Case& c : cases) {
         const std::string data = PatternBytes(c.size);
         MemoryStream stream(data + "tail that is never read");
-        EXPECT_EQ(U::Hex(U::Stream(&stream, static_cast<std::int64_t>(c.size))), U::Hex(U::Memory(data)));
+        EXPECT_EQ(U::Hex(U::Stream(&stream, static_cast<std::int64_t>(c.size))),
+                  U::Hex(U::Memory(data.data(), data.size())));
         EXPECT_EQ(stream.Requests(), c.requests) << c.size << " bytes";
     }
 }
@@ -98,7 +95,7 @@ void ExpectShortAndFailingStreams(std::size_t piece) {
     for (std::size_t delivered : {std::size_t{0}, std::size_t{100}, piece, piece + 100}) {
         MemoryStream stream(data);
         stream.DeliverUpTo(delivered);
-        EXPECT_EQ(U::Hex(U::Stream(&stream, -1)), U::Hex(U::Memory(data.substr(0, delivered))))
+        EXPECT_EQ(U::Hex(U::Stream(&stream, -1)), U::Hex(U::Memory(data.data(), delivered)))
             << delivered << " bytes delivered";
     }
     MemoryStream failing(data);
@@ -150,7 +147,8 @@ void ExpectMonteCarloFile(const std::string& path) {
     for (std::size_t j = 1; j < records.size(); ++j) {
         std::string a = md, b = md, c = md;
         for (int i = 0; i < 1000; ++i) {
-            std::string next = HexToBytes(U::Hex(U::Memory(a + b + c)));
+            const std::string seed = a + b + c;
+            std::string next = HexToBytes(U::Hex(U::Memory(seed.data(), seed.size())));
             a = std::move(b);
             b = std::move(c);
             c = std::move(next);

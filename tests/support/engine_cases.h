@@ -76,16 +76,18 @@ protected:
         TempDir dir;
         for (std::size_t size : sizes) {
             const std::string message = PatternBytes(size);
-            const std::string expected = Portable([&] { return U::Hex(U::Memory(message)); });
+            const std::string expected = Portable([&] { return U::Hex(U::Memory(message.data(), size)); });
             ExpectEveryEntryPoint<U>(message, expected, &dir);
             const std::string shifted = "x" + message;
-            const std::string_view odd = std::string_view(shifted).substr(1);
-            EXPECT_EQ(U::Hex(U::Memory(odd)), expected) << "at an odd address, " << size << " bytes";
-            EXPECT_EQ(U::Hex(U::Blockwise(odd)), expected) << "blocks at an odd address, " << size << " bytes";
+            const char* odd = shifted.data() + 1;
+            EXPECT_EQ(U::Hex(U::Memory(odd, size)), expected) << "at an odd address, " << size << " bytes";
+            EXPECT_EQ(U::Hex(U::Blockwise(odd, size, size / 2)), expected)
+                << "blocks at an odd address, " << size << " bytes";
         }
         for (int round = 0; round < randomCount; ++round) {
             const std::string message = RandomBytes(RandomBelow(randomMax + 1));
-            const std::string expected = Portable([&] { return U::Hex(U::Memory(message)); });
+            const std::string expected =
+                Portable([&] { return U::Hex(U::Memory(message.data(), message.size())); });
             ExpectEveryEntryPoint<U>(message, expected);
         }
     }

@@ -33,7 +33,7 @@ void ExpectStreamCountSelectsTheBytes() {
     for (const Case& c : cases) {
         MemoryStream stream(data);
         stream.SetPosition(c.start);
-        EXPECT_EQ(U::Hex(U::Stream(&stream, c.count)), U::Hex(U::Memory(data.substr(c.from, c.length))))
+        EXPECT_EQ(U::Hex(U::Stream(&stream, c.count)), U::Hex(U::Memory(data.data() + c.from, c.length)))
             << c.what;
         EXPECT_EQ(stream.Position(), c.positionAfter) << c.what;
     }

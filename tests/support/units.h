@@ -1,0 +1,275 @@
+// One descriptor per digest of the suite (MD5, SHA-1, the six SHA-2 sizes,
+// the eleven Keccak/SHA-3/SHAKE variants): its names, its sizes and its
+// unit's entry points in one shape. The typed test suites, the fuzz targets
+// and the benchmarks all run over these, so a digest added here is tested,
+// fuzzed and measured everywhere.
+//
+// A descriptor D offers:
+//   kLabel               its name in the suite ("MD5", "SHA256", "SHA3_256", ...)
+//   kOpenSsl             OpenSSL's name for it, or nullptr
+//   kBlock, kPiece       bytes per block (the rate of a sponge) and per stream read
+//   kStreamEntry         the name of its stream entry point, as errors give it
+//   Family()             its engine family
+//   Hex(hash)            lower-case digest text
+//   Memory, Hash         (pointer, size)
+//   String, AnsiString   (std::string)
+//   WideString           (std::u16string)
+//   Stream(stream, count), File(name)
+//   Blockwise(p, n, cut) whole blocks through the block entry point in two
+//                        calls split at `cut`, the rest through the last-block one
+//   Init(), Update(c, p, n), Final(c), FinalWith(c, p, n)
+// The variable-length sponges (Keccak_b, SHAKE128, SHAKE256) take their
+// output length from D::bits (256 unless a test sets it); D::kVariable says
+// which they are, D::kPad is a sponge's first padding byte.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "digest/engines/registry.h"
+#include "digest/md5.h"
+#include "digest/sha1.h"
+#include "digest/sha2.h"
+#include "digest/sha3.h"
+
+namespace testing_support::units {
+
+inline std::string LowerHex(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+struct MD5 {
+    static constexpr const char* kLabel = "MD5";
+    static constexpr const char* kOpenSsl = "MD5";
+    static constexpr std::size_t kBlock = 64;
+    static constexpr std::size_t kPiece = 1048576;
+    static constexpr const char* kStreamEntry = "StreamMD5";
+    using Hash = digest::TMD5Hash;
+    using Context = digest::TMD5Context;
+    static digest::engines::FamilyControl& Family() { return digest::engines::md5; }
+    static std::string Hex(const Hash& h) { return LowerHex(digest::MD5ToStr(h)); }
+    static Hash Memory(const void* p, std::size_t n) { return digest::MemoryMD5(p, n); }
+    static Hash HashOf(const void* p, std::size_t n) { return digest::MD5_Hash(p, n); }
+    static Hash String(const std::string& s) { return digest::StringMD5(s); }
+    static Hash AnsiString(const std::string& s) { return digest::AnsiStringMD5(s); }
+    static Hash WideString(const std::u16string& s) { return digest::WideStringMD5(s); }
+    static Hash Stream(digest::TStream* s, std::int64_t count) { return digest::StreamMD5(s, count); }
+    static Hash File(const std::string& name) { return digest::FileMD5(name); }
+    static Hash Blockwise(const void* p, std::size_t n, std::size_t cut) {
+        const auto* bytes = static_cast<const std::uint8_t*>(p);
+        const std::size_t whole = n / kBlock * kBlock, first = std::min(cut, n) / kBlock * kBlock;
+        Hash hash = digest::InitialMD5State;
+        digest::BufferMD5(hash, bytes, first);
+        digest::BufferMD5(hash, bytes + first, whole - first);
+        return digest::LastBufferMD5(hash, bytes + whole, n - whole, std::uint64_t{n} * 8);
+    }
+    static Context Init() { return digest::InitMD5(); }
+    static void Update(Context& c, const void* p, std::size_t n) { digest::UpdateMD5(c, p, n); }
+    static Hash Final(Context& c) { return digest::FinalMD5(c); }
+    static Hash FinalWith(Context& c, const void* p, std::size_t n) { return digest::FinalMD5(c, p, n); }
+};
+
+struct SHA1 {
+    static constexpr const char* kLabel = "SHA1";
+    static constexpr const char* kOpenSsl = "SHA1";
+    static constexpr std::size_t kBlock = 64;
+    static constexpr std::size_t kPiece = 4096;
+    static constexpr const char* kStreamEntry = "StreamSHA1";
+    using Hash = digest::TSHA1Hash;
+    using Context = digest::TSHA1Context;
+    static digest::engines::FamilyControl& Family() { return digest::engines::sha1; }
+    static std::string Hex(const Hash& h) { return LowerHex(digest::SHA1ToStr(h)); }
+    static Hash Memory(const void* p, std::size_t n) { return digest::MemorySHA1(p, n); }
+    static Hash HashOf(const void* p, std::size_t n) { return digest::SHA1_Hash(p, n); }
+    static Hash String(const std::string& s) { return digest::StringSHA1(s); }
+    static Hash AnsiString(const std::string& s) { return digest::AnsiStringSHA1(s); }
+    static Hash WideString(const std::u16string& s) { return digest::WideStringSHA1(s); }
+    static Hash Stream(digest::TStream* s, std::int64_t count) { return digest::StreamSHA1(s, count); }
+    static Hash File(const std::string& name) { return digest::FileSHA1(name); }
+    static Hash Blockwise(const void* p, std::size_t n, std::size_t cut) {
+        const auto* bytes = static_cast<const std::uint8_t*>(p);
+        const std::size_t whole = n / kBlock * kBlock, first = std::min(cut, n) / kBlock * kBlock;
+        Hash hash = digest::InitialSHA1State;
+        digest::BufferSHA1(hash, bytes, first);
+        digest::BufferSHA1(hash, bytes + first, whole - first);
+        return digest::LastBufferSHA1(hash, bytes + whole, n - whole, std::uint64_t{n} * 8);
+    }
+    static Context Init() { return digest::InitSHA1(); }
+    static void Update(Context& c, const void* p, std::size_t n) { digest::UpdateSHA1(c, p, n); }
+    static Hash Final(Context& c) { return digest::FinalSHA1(c); }
+    static Hash FinalWith(Context& c, const void* p, std::size_t n) { return digest::FinalSHA1(c, p, n); }
+};
+
+// The names of the SHA-2 sizes: in the suite and the NIST files, and in OpenSSL.
+struct SHA2Names {
+    const char* label;
+    const char* openssl;
+};
+
+constexpr SHA2Names NamesOf(digest::TSHA2HashSize size) {
+    using S = digest::TSHA2HashSize;
+    switch (size) {
+        case S::sha224: return {"SHA224", "SHA224"};
+        case S::sha256: return {"SHA256", "SHA256"};
+        case S::sha384: return {"SHA384", "SHA384"};
+        case S::sha512: return {"SHA512", "SHA512"};
+        case S::sha512_224: return {"SHA512_224", "SHA512-224"};
+        case S::sha512_256: return {"SHA512_256", "SHA512-256"};
+    }
+    return {"", ""};
+}
+
+template <digest::TSHA2HashSize Size>
+struct SHA2 {
+    static constexpr digest::TSHA2HashSize kSize = Size;
+    static constexpr bool kWords32 = Size == digest::TSHA2HashSize::sha224 || Size == digest::TSHA2HashSize::sha256;
+    static constexpr const char* kLabel = NamesOf(Size).label;
+    static constexpr const char* kOpenSsl = NamesOf(Size).openssl;
+    static constexpr std::size_t kBlock = kWords32 ? 64 : 128;
+    static constexpr std::size_t kPiece = 4096;
+    static constexpr const char* kStreamEntry = "StreamSHA2";
+    using Hash = digest::TSHA2Hash;
+    using Context = digest::TSHA2Context;
+    static digest::engines::FamilyControl& Family() {
+        if constexpr (kWords32) return digest::engines::sha256;
+        else return digest::engines::sha512;
+    }
+    static std::string Hex(const Hash& h) { return LowerHex(digest::SHA2ToStr(h)); }
+    static Hash Memory(const void* p, std::size_t n) { return digest::MemorySHA2(Size, p, n); }
+    static Hash HashOf(const void* p, std::size_t n) { return digest::SHA2_Hash(Size, p, n); }
+    static Hash String(const std::string& s) { return digest::StringSHA2(Size, s); }
+    static Hash AnsiString(const std::string& s) { return digest::AnsiStringSHA2(Size, s); }
+    static Hash WideString(const std::u16string& s) { return digest::WideStringSHA2(Size, s); }
+    static Hash Stream(digest::TStream* s, std::int64_t count) { return digest::StreamSHA2(Size, s, count); }
+    static Hash File(const std::string& name) { return digest::FileSHA2(Size, name); }
+    // Through the size-tagged forms; the length as two halves.
+    static Hash Blockwise(const void* p, std::size_t n, std::size_t cut) {
+        const auto* bytes = static_cast<const std::uint8_t*>(p);
+        const std::size_t whole = n / kBlock * kBlock, first = std::min(cut, n) / kBlock * kBlock;
+        Hash hash = Initial();
+        digest::BufferSHA2(hash, bytes, first);
+        digest::BufferSHA2(hash, bytes + first, whole - first);
+        return digest::LastBufferSHA2(hash, bytes + whole, n - whole, std::uint64_t{n} * 8, std::uint64_t{0});
+    }
+    static Context Init() { return digest::InitSHA2(Size); }
+    static void Update(Context& c, const void* p, std::size_t n) { digest::UpdateSHA2(c, p, n); }
+    static Hash Final(Context& c) { return digest::FinalSHA2(c); }
+    static Hash FinalWith(Context& c, const void* p, std::size_t n) { return digest::FinalSHA2(c, p, n); }
+
+private:
+    static Hash Initial() {
+        using namespace digest;
+        if constexpr (Size == TSHA2HashSize::sha224) return TaggedSHA2(InitialSHA2State<TSHA2Hash_224>());
+        else if constexpr (Size == TSHA2HashSize::sha256) return TaggedSHA2(InitialSHA2State<TSHA2Hash_256>());
+        else if constexpr (Size == TSHA2HashSize::sha384) return TaggedSHA2(InitialSHA2State<TSHA2Hash_384>());
+        else if constexpr (Size == TSHA2HashSize::sha512) return TaggedSHA2(InitialSHA2State<TSHA2Hash_512>());
+        else if constexpr (Size == TSHA2HashSize::sha512_224) return TaggedSHA2(InitialSHA2State<TSHA2Hash_512_224>());
+        else return TaggedSHA2(InitialSHA2State<TSHA2Hash_512_256>());
+    }
+};
+
+// The names, rate, first padding byte and OpenSSL peer of each sponge variant.
+struct SpongeRow {
+    const char* label;
+    std::size_t rate;
+    std::uint8_t pad;
+    const char* openssl;  // nullptr: OpenSSL has no such function
+    bool variable;        // output length chosen by the caller
+};
+
+constexpr SpongeRow RowOf(digest::TKeccakHashSize size) {
+    using V = digest::TKeccakHashSize;
+    switch (size) {
+        case V::Keccak224: return {"Keccak224", 144, 0x01, nullptr, false};
+        case V::Keccak256: return {"Keccak256", 136, 0x01, nullptr, false};
+        case V::Keccak384: return {"Keccak384", 104, 0x01, nullptr, false};
+        case V::Keccak512: return {"Keccak512", 72, 0x01, nullptr, false};
+        case V::Keccak_b: return {"Keccak_b", 128, 0x01, nullptr, true};
+        case V::SHA3_224: return {"SHA3_224", 144, 0x06, "SHA3-224", false};
+        case V::SHA3_256: return {"SHA3_256", 136, 0x06, "SHA3-256", false};
+        case V::SHA3_384: return {"SHA3_384", 104, 0x06, "SHA3-384", false};
+        case V::SHA3_512: return {"SHA3_512", 72, 0x06, "SHA3-512", false};
+        case V::SHAKE128: return {"SHAKE128", 168, 0x1F, "SHAKE128", true};
+        case V::SHAKE256: return {"SHAKE256", 136, 0x1F, "SHAKE256", true};
+    }
+    return {"", 0, 0, nullptr, false};
+}
+
+template <digest::TKeccakHashSize Size>
+struct SHA3 {
+    static constexpr digest::TKeccakHashSize kSize = Size;
+    static constexpr const char* kLabel = RowOf(Size).label;
+    static constexpr const char* kOpenSsl = RowOf(Size).openssl;
+    static constexpr bool kVariable = RowOf(Size).variable;
+    static constexpr std::uint8_t kPad = RowOf(Size).pad;
+    static constexpr std::size_t kBlock = RowOf(Size).rate;
+    static constexpr std::size_t kPiece = 1048576 / kBlock * kBlock;
+    static constexpr const char* kStreamEntry = "StreamSHA3";
+    // The output length asked for; the fixed-length variants ignore it.
+    static inline std::uint32_t bits = 256;
+    using Hash = digest::TKeccakHash;
+    using Context = digest::TSHA3Context;
+    static digest::engines::FamilyControl& Family() { return digest::engines::keccak; }
+    static std::string Hex(const Hash& h) { return LowerHex(digest::SHA3ToStr(h)); }
+    static Hash Memory(const void* p, std::size_t n) { return digest::MemorySHA3(Size, p, n, bits); }
+    static Hash HashOf(const void* p, std::size_t n) { return digest::SHA3_Hash(Size, p, n, bits); }
+    static Hash String(const std::string& s) { return digest::StringSHA3(Size, s, bits); }
+    static Hash AnsiString(const std::string& s) { return digest::AnsiStringSHA3(Size, s, bits); }
+    static Hash WideString(const std::u16string& s) { return digest::WideStringSHA3(Size, s, bits); }
+    static Hash Stream(digest::TStream* s, std::int64_t count) { return digest::StreamSHA3(Size, s, bits, count); }
+    static Hash File(const std::string& name) { return digest::FileSHA3(Size, name, bits); }
+    static Hash Blockwise(const void* p, std::size_t n, std::size_t cut) {
+        const auto* bytes = static_cast<const std::uint8_t*>(p);
+        const std::size_t whole = n / kBlock * kBlock, first = std::min(cut, n) / kBlock * kBlock;
+        digest::TKeccakState state = digest::InitialSHA3State(Size, bits);
+        digest::BufferSHA3(state, bytes, first);
+        digest::BufferSHA3(state, bytes + first, whole - first);
+        return digest::LastBufferSHA3(state, bytes + whole, n - whole);
+    }
+    static Context Init() { return digest::InitSHA3(Size, bits); }
+    static void Update(Context& c, const void* p, std::size_t n) { digest::UpdateSHA3(c, p, n); }
+    static Hash Final(Context& c) { return digest::FinalSHA3(c); }
+    static Hash FinalWith(Context& c, const void* p, std::size_t n) { return digest::FinalSHA3(c, p, n); }
+};
+
+template <class... D>
+struct List {
+    // Calls f.template operator()<D>() for every descriptor, in order.
+    template <class F>
+    static void ForEach(F&& f) {
+        (f.template operator()<D>(), ...);
+    }
+    static constexpr std::size_t kCount = sizeof...(D);
+};
+
+using S2 = digest::TSHA2HashSize;
+using S3 = digest::TKeccakHashSize;
+
+// The SHA-2 sizes and the sponge variants in the order of their enumerations.
+using SHA2Sizes = List<SHA2<S2::sha224>, SHA2<S2::sha256>, SHA2<S2::sha384>, SHA2<S2::sha512>,
+                       SHA2<S2::sha512_224>, SHA2<S2::sha512_256>>;
+using SHA3Variants = List<SHA3<S3::Keccak224>, SHA3<S3::Keccak256>, SHA3<S3::Keccak384>, SHA3<S3::Keccak512>,
+                          SHA3<S3::Keccak_b>, SHA3<S3::SHA3_224>, SHA3<S3::SHA3_256>, SHA3<S3::SHA3_384>,
+                          SHA3<S3::SHA3_512>, SHA3<S3::SHAKE128>, SHA3<S3::SHAKE256>>;
+
+// All nineteen, in the order of multidigest's report.
+using All = List<MD5, SHA1, SHA2<S2::sha224>, SHA2<S2::sha256>, SHA2<S2::sha384>, SHA2<S2::sha512>,
+                 SHA2<S2::sha512_224>, SHA2<S2::sha512_256>, SHA3<S3::Keccak224>, SHA3<S3::Keccak256>,
+                 SHA3<S3::Keccak384>, SHA3<S3::Keccak512>, SHA3<S3::Keccak_b>, SHA3<S3::SHA3_224>,
+                 SHA3<S3::SHA3_256>, SHA3<S3::SHA3_384>, SHA3<S3::SHA3_512>, SHA3<S3::SHAKE128>,
+                 SHA3<S3::SHAKE256>>;
+
+// Calls f.template operator()<D>() for the descriptor of the SHA-3 variant `size`.
+template <class F>
+void WithSHA3(digest::TKeccakHashSize size, F&& f) {
+    SHA3Variants::ForEach([&]<class D>() {
+        if (D::kSize == size) f.template operator()<D>();
+    });
+}
+
+}  // namespace testing_support::units
