@@ -74,10 +74,10 @@ std::string KatMessage(std::size_t bytes) {
     return found->second;
 }
 
-// The 24-line report of a readable file, after its title line and with its
-// size text, both as printed. The digests come from OpenSSL, and for the
-// Keccak submission variants, which OpenSSL lacks, from the reference sponge
-// of the test support (Keccak_b's output asked for with 256 bits).
+// The 24-line report of a readable file, given its title line and its size
+// text exactly as printed. The digests come from OpenSSL, and for the Keccak
+// submission variants, which OpenSSL lacks, from the reference sponge of the
+// test support (Keccak_b's output asked for with 256 bits).
 std::string Report(const std::string& title, const std::string& contents, const std::string& size) {
     auto hex = [&](const char* algorithm) { return Upper(OpenSslHex(algorithm, contents)); };
     auto keccak = [&](std::size_t rate, std::size_t outputBytes) {
@@ -111,8 +111,8 @@ std::string Report(const std::string& title, const std::string& contents, const 
     });
 }
 
-// The report of a file whose digests are trapped with `className` and
-// `message` before the size line.
+// The report of a file whose first step, the size line, is trapped with
+// `className` and `message`.
 std::string Fatal(const std::string& title, const std::string& className, const std::string& message) {
     return Lines({title, "", ">>>>>> FATAL:  " + className + " error raised, with message: " + message, ""});
 }
