@@ -40,23 +40,14 @@ protected:
     // the function, the reference sponge for the Keccak submission variants.
     static std::string Oracle(const std::string& message) {
         if constexpr (requires { U::kPad; }) {
-            const std::size_t bytes = U::kVariable ? kVariableBits / 8 : DigestBytes();
-            if (U::kOpenSsl == nullptr) return ToLower(ToHex(ReferenceKeccak(U::kBlock, U::kPad, message, bytes)));
+            const std::size_t bytes = U::kVariable ? kVariableBits / 8 : U::kDigestBytes;
+            if (U::kOpenSsl == nullptr) {
+                const std::string raw = ReferenceKeccak(U::kBlock, U::kPad, message, bytes);
+                return BytesToLowerHex(raw.data(), raw.size());
+            }
             if (U::kVariable) return OpenSslXofHex(U::kOpenSsl, message, bytes);
         }
         return OpenSslHex(U::kOpenSsl, message);
-    }
-
-private:
-    static std::size_t DigestBytes() { return U::Hex(U::Memory("", 0)).size() / 2; }
-    static std::string ToHex(const std::string& bytes) {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string text;
-        for (unsigned char c : bytes) {
-            text.push_back(kDigits[c >> 4]);
-            text.push_back(kDigits[c & 15]);
-        }
-        return text;
     }
 };
 

@@ -1,7 +1,11 @@
+cmake_minimum_required(VERSION 3.25)
+
 # Helpers of the packaging tests, which ctest runs as cmake -P scripts with
 #   -DBUILD=<build tree> -DSOURCE=<repo> -DWORK=<scratch folder>
-#   -DGENERATOR=<generator> -DCXX=<C++ compiler>
+#   -DGENERATOR=<generator> -DCXX=<C++ compiler> -DSHARED=<a shared build>
+#   -DHEADERS=<the installed headers below include/digest/, separated by commas>
 # and what each test needs beyond these.
+string(REPLACE "," ";" HEADERS "${HEADERS}")
 
 # Runs a command and puts its standard output into `out_var`; a failure ends
 # the test with the command and everything it printed.

@@ -1,7 +1,8 @@
-# cpack -G DEB on the build tree: the package of the programs and the -dev
-# package of the library, checked with dpkg-deb --info and --contents; the
-# -dev package, unpacked into a folder, serves the consumer project. Also
-# needs -DCPACK=<cpack> -DDPKG_DEB=<dpkg-deb>.
+# cpack -G DEB on the build tree: the package of the programs, the -dev
+# package of the library and, from a shared build, the package of the shared
+# library, checked with dpkg-deb --info and --contents; the library packages,
+# unpacked into a folder, serve the consumer project. Also needs
+# -DCPACK=<cpack> -DDPKG_DEB=<dpkg-deb>.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 if(NOT DPKG_DEB)
   message("dpkg-deb not found: Debian package test skipped")
@@ -40,8 +41,12 @@ endfunction()
 
 set(programs_deb ${WORK}/multidigest_1.0.0_${arch}.deb)
 check_package(${programs_deb} multidigest utils "message digests of files: MD5, SHA-1, SHA-2, SHA-3" contents)
-# The programs need the C library and the C++ runtime.
+# The programs need the C library and the C++ runtime, and in a shared build
+# the shared library.
 digest_expect_match("${info}" "\n Depends: [^\n]*libc6[^\n]*libstdc\\+\\+6" "multidigest Depends")
+if(SHARED)
+  digest_expect_match("${info}" "\n Depends: [^\n]*libdigest1 \\(= 1\\.0\\.0\\)" "multidigest Depends")
+endif()
 foreach(program multidigest sigprint veritag)
   digest_expect_match("${contents}" "(^|\n)-rwxr-xr-x root/root \\./usr/bin/${program}\n" "multidigest contents")
   digest_expect_match("${contents}" "\n-rw-r--r-- root/root \\./usr/share/man/man1/${program}\\.1\\.gz\n"
@@ -52,21 +57,34 @@ if(contents MATCHES "/include/|\\.a\n|cmake|pkgconfig")
 endif()
 
 set(dev_deb ${WORK}/libdigest-dev_1.0.0_${arch}.deb)
-check_package(${dev_deb} libdigest-dev libdevel "digest library of the multidigest suite: static library and headers"
+check_package(${dev_deb} libdigest-dev libdevel "digest library of the multidigest suite: development files"
               contents)
-file(GLOB headers RELATIVE ${SOURCE}/digest ${SOURCE}/digest/*.h)
+list(TRANSFORM HEADERS PREPEND include/digest/ OUTPUT_VARIABLE headers)
 foreach(file lib/libdigest.a lib/pkgconfig/digest.pc lib/cmake/digest/digestConfig.cmake
              lib/cmake/digest/digestTargets.cmake ${headers})
-  if(NOT file MATCHES "/")
-    set(file include/digest/${file})
-  endif()
   string(REPLACE "." "\\." pattern "${file}")
   digest_expect_match("${contents}" "\n-rw-r--r-- root/root \\./usr/${pattern}\n" "libdigest-dev contents")
 endforeach()
-if(contents MATCHES "/bin/|/man/")
-  message(FATAL_ERROR "the programs are in the -dev package:\n${contents}")
+if(contents MATCHES "/bin/|/man/|\\./usr/lib/libdigest\\.so\\.1")
+  message(FATAL_ERROR "the programs or the shared library are in the -dev package:\n${contents}")
+endif()
+if(SHARED)
+  digest_expect_match("${contents}" "\nlrwxrwxrwx root/root \\./usr/lib/libdigest\\.so -> libdigest\\.so\\.1\n"
+                      "libdigest-dev link")
+  digest_expect_match("${info}" "\n Depends: libdigest1 \\(= 1\\.0\\.0\\)\n" "libdigest-dev Depends")
+
+  set(library_deb ${WORK}/libdigest1_1.0.0_${arch}.deb)
+  check_package(${library_deb} libdigest1 libs "digest library of the multidigest suite: shared library" contents)
+  digest_expect_match("${contents}" "\n-rw-r--r-- root/root \\./usr/lib/libdigest\\.so\\.1\\.0\\.0\n"
+                      "libdigest1 contents")
+  digest_expect_match("${contents}" "\nlrwxrwxrwx root/root \\./usr/lib/libdigest\\.so\\.1 -> libdigest\\.so\\.1\\.0\\.0\n"
+                      "libdigest1 contents")
+  if(contents MATCHES "/include/|\\.a\n|cmake|pkgconfig|/bin/")
+    message(FATAL_ERROR "more than the shared library in libdigest1:\n${contents}")
+  endif()
+  digest_run(out ${DPKG_DEB} -x ${library_deb} ${WORK}/dev-root)
 endif()
 
-# The -dev package unpacked anywhere is a working install tree.
+# The library packages unpacked anywhere are a working install tree.
 digest_run(out ${DPKG_DEB} -x ${dev_deb} ${WORK}/dev-root)
 digest_check_cmake_consumer(${WORK}/dev-root/usr ${WORK}/dev-consumer)

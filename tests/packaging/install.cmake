@@ -7,20 +7,59 @@ set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
 digest_run(out ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 
-file(GLOB headers RELATIVE ${SOURCE} ${SOURCE}/digest/*.h)
 set(expected bin/multidigest bin/sigprint bin/veritag
     share/man/man1/multidigest.1.gz share/man/man1/sigprint.1.gz share/man/man1/veritag.1.gz
     lib/libdigest.a lib/pkgconfig/digest.pc
     lib/cmake/digest/digestConfig.cmake lib/cmake/digest/digestConfigVersion.cmake
     lib/cmake/digest/digestTargets.cmake)
-foreach(header ${headers})
-  list(APPEND expected include/${header})
+if(SHARED)
+  list(APPEND expected lib/libdigest.so lib/libdigest.so.1 lib/libdigest.so.1.0.0)
+endif()
+foreach(header ${HEADERS})
+  list(APPEND expected include/digest/${header})
 endforeach()
 foreach(file ${expected})
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+
+# Only the public headers and the core headers they include: nothing of the
+# engines, nothing that names an instruction set.
+file(GLOB_RECURSE installed RELATIVE ${prefix}/include ${prefix}/include/*)
+foreach(file ${installed})
+  string(REGEX REPLACE "^digest/" "" header "${file}")
+  if(NOT header IN_LIST HEADERS)
+    message(FATAL_ERROR "installed but not a public or core header: include/${file}")
+  endif()
+  file(READ ${prefix}/include/${file} text)
+  if(text MATCHES "digest/engines/|intrin\\.h")
+    message(FATAL_ERROR "include/${file} reaches into the engines")
+  endif()
+endforeach()
+
+# Every public header compiles on its own, with the installed tree only.
+file(GLOB public RELATIVE ${prefix}/include ${prefix}/include/digest/*.h)
+foreach(header ${public})
+  file(WRITE ${WORK}/alone.cpp "#include \"${header}\"\n")
+  digest_run(out ${CXX} -std=c++20 -Wall -Wextra -Werror -fsyntax-only
+             -I${prefix}/include ${WORK}/alone.cpp)
+endforeach()
+
+# The shared library: its SONAME carries the major version, and it exports
+# the public interface only, nothing of the engines or the core.
+if(SHARED)
+  digest_run(dynamic readelf -d ${prefix}/lib/libdigest.so.1.0.0)
+  digest_expect_match("${dynamic}" "\\(SONAME\\)[^\n]*\\[libdigest\\.so\\.1\\]" "SONAME")
+  digest_run(symbols nm -D --defined-only --demangle ${prefix}/lib/libdigest.so.1.0.0)
+  foreach(name "digest::FileMD5\\(" "digest::StringSHA2\\(" "digest::InitSHA3\\("
+               "digest::TFileStream::TFileStream\\(" "typeinfo for digest::EFOpenError")
+    digest_expect_match("${symbols}" "${name}" "exported symbols")
+  endforeach()
+  if(symbols MATCHES "(^|\n)[0-9a-f]+ [A-Za-z] (typeinfo for |typeinfo name for |vtable for )?digest::(engines|cpu|sponge|core|md|words)::[^\n]*")
+    message(FATAL_ERROR "the shared library exports an internal symbol: ${CMAKE_MATCH_0}")
+  endif()
+endif()
 
 # The installed programs on a file holding "abc".
 file(WRITE ${WORK}/abc.txt "abc")

@@ -21,6 +21,11 @@ separate_arguments(libs UNIX_COMMAND "${libs}")
 set(work ${WORK}/pkg-config-consumer)
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
-digest_run(out ${CXX} -std=c++20 ${cflags} ${SOURCE}/tests/packaging/consumer/main.cpp ${libs}
+# A shared library is found at run time through the program's RUNPATH.
+set(runpath)
+if(SHARED)
+  set(runpath -Wl,-rpath,${WORK}/prefix/lib)
+endif()
+digest_run(out ${CXX} -std=c++20 ${cflags} ${SOURCE}/tests/packaging/consumer/main.cpp ${libs} ${runpath}
            -o ${work}/consumer)
 digest_check_consumer(${work}/consumer)

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "digest/core/hex.h"
 #include "support/vector_file.h"
 
 namespace testing_support {
@@ -19,7 +18,7 @@ std::string OpenSslHex(const std::string& name, const std::string& data) {
     if (EVP_Digest(data.data(), data.size(), out, &length, md, nullptr) != 1) {
         throw std::runtime_error("EVP_Digest failed");
     }
-    return ToLower(digest::BytesToHex(out, length));
+    return BytesToLowerHex(out, length);
 }
 
 std::string OpenSslXofHex(const std::string& name, const std::string& data, std::size_t outputBytes) {
@@ -32,7 +31,7 @@ std::string OpenSslXofHex(const std::string& name, const std::string& data, std:
         (outputBytes != 0 && EVP_DigestFinalXOF(context.get(), out.data(), outputBytes) != 1)) {
         throw std::runtime_error("EVP_DigestFinalXOF failed");
     }
-    return ToLower(digest::BytesToHex(out.data(), out.size()));
+    return BytesToLowerHex(out.data(), out.size());
 }
 
 std::mt19937_64& Random() {

@@ -20,7 +20,8 @@
 //   Init(), Update(c, p, n), Final(c), FinalWith(c, p, n)
 // The variable-length sponges (Keccak_b, SHAKE128, SHAKE256) take their
 // output length from D::bits (256 unless a test sets it); D::kVariable says
-// which they are, D::kPad is a sponge's first padding byte.
+// which they are, D::kPad is a sponge's first padding byte, D::kDigestBytes
+// the output length of a fixed-length one.
 #pragma once
 
 #include <algorithm>
@@ -180,24 +181,25 @@ struct SpongeRow {
     std::uint8_t pad;
     const char* openssl;  // nullptr: OpenSSL has no such function
     bool variable;        // output length chosen by the caller
+    std::size_t outputBytes;  // of the fixed-length variants
 };
 
 constexpr SpongeRow RowOf(digest::TKeccakHashSize size) {
     using V = digest::TKeccakHashSize;
     switch (size) {
-        case V::Keccak224: return {"Keccak224", 144, 0x01, nullptr, false};
-        case V::Keccak256: return {"Keccak256", 136, 0x01, nullptr, false};
-        case V::Keccak384: return {"Keccak384", 104, 0x01, nullptr, false};
-        case V::Keccak512: return {"Keccak512", 72, 0x01, nullptr, false};
-        case V::Keccak_b: return {"Keccak_b", 128, 0x01, nullptr, true};
-        case V::SHA3_224: return {"SHA3_224", 144, 0x06, "SHA3-224", false};
-        case V::SHA3_256: return {"SHA3_256", 136, 0x06, "SHA3-256", false};
-        case V::SHA3_384: return {"SHA3_384", 104, 0x06, "SHA3-384", false};
-        case V::SHA3_512: return {"SHA3_512", 72, 0x06, "SHA3-512", false};
-        case V::SHAKE128: return {"SHAKE128", 168, 0x1F, "SHAKE128", true};
-        case V::SHAKE256: return {"SHAKE256", 136, 0x1F, "SHAKE256", true};
+        case V::Keccak224: return {"Keccak224", 144, 0x01, nullptr, false, 28};
+        case V::Keccak256: return {"Keccak256", 136, 0x01, nullptr, false, 32};
+        case V::Keccak384: return {"Keccak384", 104, 0x01, nullptr, false, 48};
+        case V::Keccak512: return {"Keccak512", 72, 0x01, nullptr, false, 64};
+        case V::Keccak_b: return {"Keccak_b", 128, 0x01, nullptr, true, 0};
+        case V::SHA3_224: return {"SHA3_224", 144, 0x06, "SHA3-224", false, 28};
+        case V::SHA3_256: return {"SHA3_256", 136, 0x06, "SHA3-256", false, 32};
+        case V::SHA3_384: return {"SHA3_384", 104, 0x06, "SHA3-384", false, 48};
+        case V::SHA3_512: return {"SHA3_512", 72, 0x06, "SHA3-512", false, 64};
+        case V::SHAKE128: return {"SHAKE128", 168, 0x1F, "SHAKE128", true, 0};
+        case V::SHAKE256: return {"SHAKE256", 136, 0x1F, "SHAKE256", true, 0};
     }
-    return {"", 0, 0, nullptr, false};
+    return {"", 0, 0, nullptr, false, 0};
 }
 
 template <digest::TKeccakHashSize Size>
@@ -207,6 +209,8 @@ struct SHA3 {
     static constexpr const char* kOpenSsl = RowOf(Size).openssl;
     static constexpr bool kVariable = RowOf(Size).variable;
     static constexpr std::uint8_t kPad = RowOf(Size).pad;
+    // Output bytes of the fixed-length variants (0 for the variable ones).
+    static constexpr std::size_t kDigestBytes = RowOf(Size).outputBytes;
     static constexpr std::size_t kBlock = RowOf(Size).rate;
     static constexpr std::size_t kPiece = 1048576 / kBlock * kBlock;
     static constexpr const char* kStreamEntry = "StreamSHA3";

@@ -93,4 +93,16 @@ std::string ToLower(std::string text) {
     return text;
 }
 
+std::string BytesToLowerHex(const void* bytes, std::size_t count) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const auto* in = static_cast<const unsigned char*>(bytes);
+    std::string text;
+    text.reserve(2 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        text.push_back(kDigits[in[i] >> 4]);
+        text.push_back(kDigits[in[i] & 15]);
+    }
+    return text;
+}
+
 }  // namespace testing_support

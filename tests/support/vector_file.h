@@ -21,6 +21,8 @@ struct VectorRecord {
 std::vector<VectorRecord> LoadVectorFile(const std::string& relativePath);
 
 std::string HexToBytes(const std::string& hex);
+// Lower-case hexadecimal text of raw bytes.
+std::string BytesToLowerHex(const void* bytes, std::size_t count);
 std::string ToLower(std::string text);
 
 }  // namespace testing_support
