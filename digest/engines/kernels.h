@@ -21,6 +21,26 @@ void SHA512Portable(std::uint64_t* state, const std::uint8_t* blocks, std::size_
 void KeccakPortable(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
                     std::size_t rate) noexcept;
 
+// The fused families' engines that run everywhere: "portable" on the
+// portable kernels above, "separate" on the chosen engine of each state's
+// single family, one state after the other.
+void SHA256SharedPortable(std::uint32_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
+                          std::size_t count) noexcept;
+void SHA256SharedSeparate(std::uint32_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
+                          std::size_t count) noexcept;
+void SHA512SharedPortable(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
+                          std::size_t count) noexcept;
+void SHA512SharedSeparate(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
+                          std::size_t count) noexcept;
+void KeccakEachPortable(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                        std::size_t sponges, std::size_t steps) noexcept;
+void KeccakEachSeparate(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                        std::size_t sponges, std::size_t steps) noexcept;
+void Mixed64Portable(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
+                     std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
+void Mixed64Separate(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
+                     std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
+
 #if DIGEST_X86_ENGINES
 void SHA1ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA256ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;

@@ -54,6 +54,26 @@ constexpr Engine<KeccakAbsorb> kKeccak[] = {
     {"portable", Always, KeccakPortable},
 };
 
+constexpr Engine<CompressShared32> kSHA256Shared[] = {
+    {"separate", Always, SHA256SharedSeparate},
+    {"portable", Always, SHA256SharedPortable},
+};
+
+constexpr Engine<CompressShared64> kSHA512Shared[] = {
+    {"separate", Always, SHA512SharedSeparate},
+    {"portable", Always, SHA512SharedPortable},
+};
+
+constexpr Engine<KeccakAbsorbEach> kKeccakEach[] = {
+    {"separate", Always, KeccakEachSeparate},
+    {"portable", Always, KeccakEachPortable},
+};
+
+constexpr Engine<CompressMixed32> kMixed64[] = {
+    {"separate", Always, Mixed64Separate},
+    {"portable", Always, Mixed64Portable},
+};
+
 }  // namespace
 
 // One row per family: its name, its shape and its engines.
@@ -62,10 +82,15 @@ constinit Family<Compress32> sha1{"SHA1", kSHA1};
 constinit Family<Compress32> sha256{"SHA256", kSHA256};
 constinit Family<Compress64> sha512{"SHA512", kSHA512};
 constinit Family<KeccakAbsorb> keccak{"Keccak", kKeccak};
+constinit Family<CompressShared32> sha256Shared{"SHA256x2", kSHA256Shared};
+constinit Family<CompressShared64> sha512Shared{"SHA512x4", kSHA512Shared};
+constinit Family<KeccakAbsorbEach> keccakEach{"KeccakMany", kKeccakEach};
+constinit Family<CompressMixed32> mixed64{"Mixed64", kMixed64};
 
 namespace {
 
-FamilyControl* const kAllFamilies[] = {&md5, &sha1, &sha256, &sha512, &keccak};
+FamilyControl* const kAllFamilies[] = {&md5,          &sha1,         &sha256,     &sha512, &keccak,
+                                      &sha256Shared, &sha512Shared, &keccakEach, &mixed64};
 
 }  // namespace
 

@@ -58,10 +58,17 @@ using CompressEach64 = void (*)(std::uint64_t* const* states, const std::uint8_t
 
 // Several sponges side by side, of equal or different rates, over the same
 // bytes or over different messages: in each of `steps` steps, sponge i
-// exclusive-ors the next block of rates[i] bytes from blocks[i] (its k-th
-// block at blocks[i] + k * rates[i]) into its lanes, and all are permuted.
+// exclusive-ors the next block of rates[i] bytes (1 to 200, a whole number of
+// lanes) from blocks[i] (its k-th block at blocks[i] + k * rates[i]) into its
+// lanes, and all are permuted.
 using KeccakAbsorbEach = void (*)(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
                                   const std::size_t* rates, std::size_t sponges, std::size_t steps) noexcept;
+
+// The functions of different families with 64-byte blocks fed the same
+// `count` blocks, side by side: MD5 (4 words) and SHA-1 (5 words), either
+// of them null when not wanted, and `sha256Count` SHA-256 states (0 to 2).
+using CompressMixed32 = void (*)(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
+                                 std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
 
 // ---- Families --------------------------------------------------------------
 
@@ -154,12 +161,19 @@ private:
     std::atomic<const Engine<Fn>*> chosen_{nullptr};
 };
 
-// The rows (registry.cpp).
+// The rows (registry.cpp): one compression function each,
 extern Family<Compress32> md5;
 extern Family<Compress32> sha1;
 extern Family<Compress32> sha256;
 extern Family<Compress64> sha512;
 extern Family<KeccakAbsorb> keccak;
+// and the fused ones, which feed one message to several states at once. Each
+// has, after its own engines, "separate" (every state through the chosen
+// engine of its single family) and "portable".
+extern Family<CompressShared32> sha256Shared;  // SHA-224 and SHA-256
+extern Family<CompressShared64> sha512Shared;  // the four SHA-512 sizes
+extern Family<KeccakAbsorbEach> keccakEach;    // sponges of every rate
+extern Family<CompressMixed32> mixed64;        // MD5, SHA-1 and SHA-256
 
 // Every family, in the order above.
 std::span<FamilyControl* const> AllFamilies() noexcept;
