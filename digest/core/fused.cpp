@@ -1,0 +1,186 @@
+#include "digest/core/fused.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <numeric>
+#include <system_error>
+#include <thread>
+
+// A C++ runtime without threads (the Windows builds' win32 thread model)
+// feeds the bins one after the other.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+#define DIGEST_FUSED_THREADS 0
+#else
+#define DIGEST_FUSED_THREADS 1
+#endif
+
+#include "digest/core/buffers.h"
+#include "digest/engines/registry.h"
+
+namespace digest::fused {
+
+namespace {
+
+// Bytes fed to every group in turn: small enough to stay in the first-level
+// cache while each group passes over them.
+constexpr std::size_t kChunk = 16 * 1024;
+
+void FeedEach(const std::vector<Group*>& groups, const std::uint8_t* data, std::size_t size) {
+    for (std::size_t done = 0; done < size; done += kChunk) {
+        const std::size_t piece = std::min(kChunk, size - done);
+        for (Group* group : groups) group->Feed(data + done, piece);
+    }
+}
+
+}  // namespace
+
+void Words64::Feed(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t* sha256States[2] = {};
+    for (std::size_t i = 0; i < sha256.size(); ++i) sha256States[i] = sha256[i].data();
+    core::FeedBlocks(buffer.data(), buffered, kBlock, data, size, [&](const std::uint8_t* blocks, std::size_t count) {
+        if (!withMD5 && !withSHA1) {
+            engines::sha256Shared.Run()(sha256States, sha256.size(), blocks, count);
+        } else {
+            engines::mixed64.Run()(withMD5 ? md5.data() : nullptr, withSHA1 ? sha1.data() : nullptr, sha256States,
+                                   sha256.size(), blocks, count);
+        }
+    });
+}
+
+void Words128::Feed(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t* states[4] = {};
+    for (std::size_t i = 0; i < sha512.size(); ++i) states[i] = sha512[i].data();
+    core::FeedBlocks(buffer.data(), buffered, kBlock, data, size, [&](const std::uint8_t* blocks, std::size_t count) {
+        engines::sha512Shared.Run()(states, sha512.size(), blocks, count);
+    });
+}
+
+void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
+    const std::size_t n = sponges.size();
+    lanes_.resize(n);
+    blocks_.resize(n);
+    rates_.resize(n);
+    next_.resize(n);
+    counts_.resize(n);
+
+    // A block that the bytes complete in a sponge's buffer comes first; all
+    // such blocks are absorbed together.
+    std::size_t completed = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        Sponge& s = sponges[i];
+        std::size_t taken = 0;
+        if (s.buffered != 0) {
+            taken = std::min(s.rate - s.buffered, size);
+            std::memcpy(s.buffer.data() + s.buffered, data, taken);
+            s.buffered += static_cast<std::uint32_t>(taken);
+            if (s.buffered < s.rate) {
+                next_[i] = data + size;
+                counts_[i] = 0;
+                continue;
+            }
+            lanes_[completed] = s.lanes.data();
+            blocks_[completed] = s.buffer.data();
+            rates_[completed] = s.rate;
+            ++completed;
+            s.buffered = 0;
+        }
+        next_[i] = data + taken;
+        counts_[i] = (size - taken) / s.rate;
+    }
+    if (completed != 0) engines::keccakEach.Run()(lanes_.data(), blocks_.data(), rates_.data(), completed, 1);
+
+    // Then the whole blocks in the bytes: every sponge that still has one
+    // takes part in a step, as many steps at a time as all of those have.
+    for (;;) {
+        std::size_t active = 0, steps = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (counts_[i] == 0) continue;
+            lanes_[active] = sponges[i].lanes.data();
+            blocks_[active] = next_[i];
+            rates_[active] = sponges[i].rate;
+            steps = active == 0 ? counts_[i] : std::min(steps, counts_[i]);
+            ++active;
+        }
+        if (active == 0) break;
+        engines::keccakEach.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (counts_[i] == 0) continue;
+            next_[i] += steps * sponges[i].rate;
+            counts_[i] -= steps;
+        }
+    }
+
+    // What is left of the bytes waits in the buffers.
+    for (std::size_t i = 0; i < n; ++i) {
+        Sponge& s = sponges[i];
+        if (s.buffered != 0) continue;
+        const std::size_t rest = static_cast<std::size_t>(data + size - next_[i]);
+        if (rest != 0) std::memcpy(s.buffer.data(), next_[i], rest);
+        s.buffered = static_cast<std::uint32_t>(rest);
+    }
+}
+
+std::vector<Group*> State::Groups() {
+    std::vector<Group*> groups;
+    if (!words64.Empty()) groups.push_back(&words64);
+    if (!words128.Empty()) groups.push_back(&words128);
+    if (!sponges.Empty()) groups.push_back(&sponges);
+    return groups;
+}
+
+void State::Feed(const void* data, std::size_t size) {
+    FeedEach(Groups(), static_cast<const std::uint8_t*>(data), size);
+    length += size;
+}
+
+std::size_t State::Measure(const void* data, std::size_t size, unsigned threads, Assignment& assignment) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const std::size_t probe = std::min(size, kProbe);
+    const std::vector<Group*> groups = Groups();
+    std::vector<double> seconds(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const auto start = std::chrono::steady_clock::now();
+        FeedEach({groups[g]}, bytes, probe);
+        seconds[g] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    length += probe;
+
+    std::vector<std::size_t> order(groups.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return seconds[a] > seconds[b]; });
+    const std::size_t binCount = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(groups.size(), 1));
+    assignment.bins.assign(binCount, {});
+    std::vector<double> load(binCount, 0.0);
+    for (std::size_t g : order) {
+        const std::size_t least = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+        assignment.bins[least].push_back(groups[g]);
+        load[least] += seconds[g];
+    }
+    return probe;
+}
+
+void State::Feed(const void* data, std::size_t size, const Assignment& assignment) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::vector<const std::vector<Group*>*> left;  // bins that no thread of their own feeds
+#if DIGEST_FUSED_THREADS
+    std::vector<std::thread> helpers;
+    for (std::size_t b = 1; b < assignment.bins.size(); ++b) {
+        try {
+            helpers.emplace_back([&, b] { FeedEach(assignment.bins[b], bytes, size); });
+        } catch (const std::system_error&) {
+            left.push_back(&assignment.bins[b]);
+        }
+    }
+#else
+    for (std::size_t b = 1; b < assignment.bins.size(); ++b) left.push_back(&assignment.bins[b]);
+#endif
+    if (!assignment.bins.empty()) FeedEach(assignment.bins[0], bytes, size);
+    for (const auto* bin : left) FeedEach(*bin, bytes, size);
+#if DIGEST_FUSED_THREADS
+    for (std::thread& helper : helpers) helper.join();
+#endif
+    length += size;
+}
+
+}  // namespace digest::fused

@@ -1,0 +1,111 @@
+// The running states of several digests of one message, fed together:
+// states that share their blocks are grouped, and each group hands its whole
+// blocks to a fused engine family at once (engines/registry.h). What the
+// groups hold is the states' raw words and the bytes of the block not yet
+// complete; the units above start the states and finish the digests.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace digest::fused {
+
+// A set of states fed the same bytes, with a buffer for its incomplete
+// block(s).
+class Group {
+public:
+    virtual ~Group() = default;
+    // Feeds any number of bytes.
+    virtual void Feed(const std::uint8_t* data, std::size_t size) = 0;
+};
+
+// Blocks of 64 bytes: MD5 and SHA-1 (each there or not) and up to two
+// SHA-256 states (SHA-224, SHA-256).
+class Words64 final : public Group {
+public:
+    static constexpr std::size_t kBlock = 64;
+    bool withMD5 = false;
+    bool withSHA1 = false;
+    std::array<std::uint32_t, 4> md5{};
+    std::array<std::uint32_t, 5> sha1{};
+    std::vector<std::array<std::uint32_t, 8>> sha256;
+    std::array<std::uint8_t, kBlock> buffer{};
+    std::uint32_t buffered = 0;
+
+    bool Empty() const noexcept { return !withMD5 && !withSHA1 && sha256.empty(); }
+    void Feed(const std::uint8_t* data, std::size_t size) override;
+};
+
+// Blocks of 128 bytes: up to four SHA-512 states (the four sizes).
+class Words128 final : public Group {
+public:
+    static constexpr std::size_t kBlock = 128;
+    std::vector<std::array<std::uint64_t, 8>> sha512;
+    std::array<std::uint8_t, kBlock> buffer{};
+    std::uint32_t buffered = 0;
+
+    bool Empty() const noexcept { return sha512.empty(); }
+    void Feed(const std::uint8_t* data, std::size_t size) override;
+};
+
+// Sponges of different rates over the same bytes, one per rate: the blocks
+// that several of them have ready are absorbed together, as many sponges
+// side by side as the engine takes.
+class Sponges final : public Group {
+public:
+    struct Sponge {
+        std::size_t rate = 0;
+        std::array<std::uint64_t, 25> lanes{};
+        std::array<std::uint8_t, 200> buffer{};
+        std::uint32_t buffered = 0;
+    };
+    std::vector<Sponge> sponges;
+
+    bool Empty() const noexcept { return sponges.empty(); }
+    void Feed(const std::uint8_t* data, std::size_t size) override;
+
+private:
+    // Scratch of Feed: the arguments of the engine calls, and each sponge's
+    // next whole block in the bytes and how many it has.
+    std::vector<std::uint64_t*> lanes_;
+    std::vector<const std::uint8_t*> blocks_;
+    std::vector<std::size_t> rates_;
+    std::vector<const std::uint8_t*> next_;
+    std::vector<std::size_t> counts_;
+};
+
+// The groups spread over threads: thread i feeds the groups of bins[i].
+struct Assignment {
+    std::vector<std::vector<Group*>> bins;
+};
+
+// Every group of a one-pass digest and the length fed so far.
+class State {
+public:
+    Words64 words64;
+    Words128 words128;
+    Sponges sponges;
+    std::uint64_t length = 0;
+
+    // The groups that hold states, in a fixed order.
+    std::vector<Group*> Groups();
+
+    // Feeds every group, a cache-sized chunk at a time, so that each chunk is
+    // read from memory once for all of them.
+    void Feed(const void* data, std::size_t size);
+
+    // Feeds the first part of the bytes (up to kProbe) timing each group, and
+    // spreads the groups over up to `threads` bins by those times, the
+    // slowest first into the least loaded; returns how much it fed.
+    static constexpr std::size_t kProbe = 256 * 1024;
+    std::size_t Measure(const void* data, std::size_t size, unsigned threads, Assignment& assignment);
+
+    // Feeds the bytes with one thread per bin of the assignment, the calling
+    // thread taking the first.
+    void Feed(const void* data, std::size_t size, const Assignment& assignment);
+};
+
+}  // namespace digest::fused

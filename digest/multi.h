@@ -1,0 +1,97 @@
+// Several digests of one message in one pass: choose any set of the suite's
+// digests (MD5, SHA-1, the six SHA-2 sizes, the eleven Keccak, SHA-3 and
+// SHAKE variants), then feed the message once, from memory, a stream, a
+// named file or piece by piece. Each digest comes out exactly as its own
+// unit's entry points give it; underneath, digests that share their blocks
+// share the work (one absorbing sponge per rate, one message schedule for
+// the SHA-512 sizes, MD5, SHA-1 and SHA-256 side by side).
+//
+//   digest::TMultiSet set;
+//   set.AddMD5().AddSHA2(digest::TSHA2HashSize::sha256).AddSHA3(digest::TKeccakHashSize::SHAKE128, 256);
+//   const digest::TMultiHash all = digest::FileMulti(set, "image.iso");
+//   std::string md5 = digest::MultiToStr(all[0]);    // as MD5ToStr(FileMD5("image.iso"))
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "digest/export.h"
+#include "digest/md5.h"
+#include "digest/sha1.h"
+#include "digest/sha2.h"
+#include "digest/sha3.h"
+#include "digest/stream.h"
+
+namespace digest {
+
+// The unit of a requested digest.
+enum class TMultiUnit : std::uint32_t { MD5, SHA1, SHA2, SHA3 };
+
+// One digest of a set: its unit, the size within the unit (SHA-2, SHA-3) and
+// the output length of Keccak_b, SHAKE128 and SHAKE256.
+struct TMultiRequest {
+    TMultiUnit Unit = TMultiUnit::MD5;
+    TSHA2HashSize SHA2Size = TSHA2HashSize::sha256;
+    TKeccakHashSize SHA3Size = TKeccakHashSize::SHA3_256;
+    std::uint32_t HashBits = 0;
+};
+
+// The digests wanted of one message, in the order they are added; a digest
+// may be asked for more than once. Each Add checks its arguments as the
+// unit's own entry points do: an unknown size or a HashBits that is not a
+// multiple of 8 (for the variable-length sponges) raises Exception.
+class DIGEST_API TMultiSet {
+public:
+    TMultiSet& AddMD5();
+    TMultiSet& AddSHA1();
+    TMultiSet& AddSHA2(TSHA2HashSize HashSize);
+    TMultiSet& AddSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits);
+
+    // The nineteen digests in multidigest's order: MD5, SHA-1, the SHA-2
+    // sizes and the SHA-3 family in the orders of their enumerations, the
+    // variable-length ones `HashBits` long.
+    static TMultiSet All(std::uint32_t HashBits);
+
+    const std::vector<TMultiRequest>& Requests() const noexcept { return requests_; }
+
+private:
+    std::vector<TMultiRequest> requests_;
+};
+
+// A digest as its unit gives it.
+using TMultiValue = std::variant<TMD5Hash, TSHA1Hash, TSHA2Hash, TKeccakHash>;
+// One value per request of the set, in the set's order.
+using TMultiHash = std::vector<TMultiValue>;
+
+// The text of a value, by its unit's ToStr.
+DIGEST_API std::string MultiToStr(const TMultiValue& Value);
+
+// The running state of a one-pass digest; owned by TMultiContext.
+struct TMultiContextRecord;
+struct DIGEST_API TMultiContextDeleter {
+    void operator()(TMultiContextRecord* record) const noexcept;
+};
+// FinalMulti frees the record and leaves the handle null; a handle dropped
+// without FinalMulti frees the record itself.
+using TMultiContext = std::unique_ptr<TMultiContextRecord, TMultiContextDeleter>;
+
+// Threads: how many threads may share the work (1, the default, starts
+// none); the digests are spread over them by their measured cost. An empty
+// set raises Exception.
+DIGEST_API TMultiHash MemoryMulti(const TMultiSet& Set, const void* Buffer, std::size_t Size,
+                                  unsigned Threads = 1);
+// Count 0: the rest of the stream; negative: the whole stream from its start.
+DIGEST_API TMultiHash StreamMulti(const TMultiSet& Set, TStream* Stream, std::int64_t Count);
+// Reads the file once, in pieces; memory does not grow with its size.
+DIGEST_API TMultiHash FileMulti(const TMultiSet& Set, const std::string& FileName, unsigned Threads = 1);
+
+DIGEST_API TMultiContext InitMulti(const TMultiSet& Set);
+DIGEST_API void UpdateMulti(TMultiContext& Context, const void* Buffer, std::size_t Size);
+DIGEST_API TMultiHash FinalMulti(TMultiContext& Context, const void* Buffer, std::size_t Size);
+DIGEST_API TMultiHash FinalMulti(TMultiContext& Context);
+
+}  // namespace digest

@@ -1,0 +1,174 @@
+// The one-pass digests against each unit's own entry points: random sets of
+// the suite's digests (duplicates and every output length included), random
+// messages and splits, through every form (memory, with threads, stream,
+// file, piece by piece) and with every engine of the fused families forced.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "digest/multi.h"
+#include "support/digest_harness.h"
+#include "support/engine_cases.h"
+#include "support/memory_stream.h"
+#include "support/oracle.h"
+
+using namespace digest;
+using namespace testing_support;
+
+namespace {
+
+// The value the request's own unit gives for `message`.
+TMultiValue UnitValue(const TMultiRequest& request, const std::string& message) {
+    const void* p = message.data();
+    const std::size_t n = message.size();
+    switch (request.Unit) {
+        case TMultiUnit::MD5: return MemoryMD5(p, n);
+        case TMultiUnit::SHA1: return MemorySHA1(p, n);
+        case TMultiUnit::SHA2: return MemorySHA2(request.SHA2Size, p, n);
+        case TMultiUnit::SHA3: break;
+    }
+    return MemorySHA3(request.SHA3Size, p, n, request.HashBits);
+}
+
+// Values are equal when their unit, size, length and text are.
+std::string Describe(const TMultiValue& value) {
+    std::ostringstream kind;
+    kind << value.index();
+    if (const auto* sha2 = std::get_if<TSHA2Hash>(&value)) kind << '/' << static_cast<int>(sha2->HashSize);
+    if (const auto* sha3 = std::get_if<TKeccakHash>(&value)) {
+        kind << '/' << static_cast<int>(sha3->HashSize) << '/' << sha3->HashBits;
+    }
+    kind << ' ' << MultiToStr(value);
+    return kind.str();
+}
+
+std::vector<std::string> Described(const TMultiHash& values) {
+    std::vector<std::string> texts;
+    for (const TMultiValue& value : values) texts.push_back(Describe(value));
+    return texts;
+}
+
+std::vector<std::string> Expected(const TMultiSet& set, const std::string& message) {
+    std::vector<std::string> texts;
+    for (const TMultiRequest& request : set.Requests()) texts.push_back(Describe(UnitValue(request, message)));
+    return texts;
+}
+
+// A random set: up to 25 requests drawn from the nineteen digests, the
+// variable-length ones with random whole-byte lengths up to past the rate.
+TMultiSet RandomSet() {
+    TMultiSet set;
+    const std::size_t count = 1 + RandomBelow(25);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t pick = RandomBelow(19);
+        if (pick == 0) set.AddMD5();
+        else if (pick == 1) set.AddSHA1();
+        else if (pick < 8) set.AddSHA2(static_cast<TSHA2HashSize>(pick - 2));
+        else set.AddSHA3(static_cast<TKeccakHashSize>(pick - 8), static_cast<std::uint32_t>(8 * RandomBelow(300)));
+    }
+    return set;
+}
+
+// Every form of the one-pass digest for `message` gives the units' values.
+void ExpectEveryForm(const TMultiSet& set, const std::string& message, const TempDir* files = nullptr) {
+    SCOPED_TRACE("message of " + std::to_string(message.size()) + " bytes, " +
+                 std::to_string(set.Requests().size()) + " digests");
+    const std::vector<std::string> expected = Expected(set, message);
+    EXPECT_EQ(Described(MemoryMulti(set, message.data(), message.size())), expected) << "Memory";
+    EXPECT_EQ(Described(MemoryMulti(set, message.data(), message.size(), 2)), expected) << "Memory, 2 threads";
+    EXPECT_EQ(Described(MemoryMulti(set, message.data(), message.size(), 5)), expected) << "Memory, 5 threads";
+    MemoryStream stream(message);
+    EXPECT_EQ(Described(StreamMulti(set, &stream, -1)), expected) << "Stream";
+
+    TMultiContext context = InitMulti(set);
+    std::size_t from = 0;
+    for (std::size_t cut : RandomCuts(message.size(), 1 + RandomBelow(8))) {
+        UpdateMulti(context, message.data() + from, cut - from);
+        from = cut;
+    }
+    EXPECT_EQ(Described(FinalMulti(context, message.data() + from, message.size() - from)), expected)
+        << "Update in random pieces";
+    EXPECT_EQ(context, nullptr);
+
+    if (files != nullptr) {
+        const std::string name = files->Write("message", message);
+        EXPECT_EQ(Described(FileMulti(set, name)), expected) << "File";
+        EXPECT_EQ(Described(FileMulti(set, name, 2)), expected) << "File, 2 threads";
+    }
+}
+
+TEST(Multi, RandomSetsMessagesAndSplitsGiveTheUnitsValues) {
+    for (int round = 0; round < 150; ++round) {
+        const TMultiSet set = RandomSet();
+        ExpectEveryForm(set, RandomBytes(RandomBelow(2000)));
+    }
+}
+
+// All nineteen at once over lengths around every block and rate, the
+// engines' chunk and the stream pieces.
+TEST(Multi, AllNineteenAtTheBoundaries) {
+    TempDir dir;
+    const TMultiSet all = TMultiSet::All(256);
+    for (std::size_t size : {0, 1, 55, 56, 63, 64, 71, 72, 103, 104, 111, 112, 127, 128, 135, 136, 143, 144, 167,
+                             168, 169, 16383, 16384, 16385, 262144, 1048575, 1048576, 1048577, 4194305}) {
+        ExpectEveryForm(all, PatternBytes(size), size % 7 == 0 || size > 1000000 ? &dir : nullptr);
+    }
+}
+
+TEST(Multi, StreamCountAndPositionFollowTheUnitsRules) {
+    const std::string data = PatternBytes(5000);
+    const TMultiSet set = TMultiSet::All(128);
+    MemoryStream stream(data);
+    stream.SetPosition(1000);
+    EXPECT_EQ(Described(StreamMulti(set, &stream, 300)), Expected(set, data.substr(1000, 300)));
+    EXPECT_EQ(stream.Position(), 1300);
+    EXPECT_EQ(Described(StreamMulti(set, &stream, 0)), Expected(set, data.substr(1300)));
+    MemoryStream shortStream(data);
+    shortStream.DeliverUpTo(2222);
+    EXPECT_EQ(Described(StreamMulti(set, &shortStream, -1)), Expected(set, data.substr(0, 2222)));
+}
+
+TEST(Multi, MalformedRequestsRaiseTheUnitsErrors) {
+    const TMultiSet empty;
+    const std::string data = "abc";
+    MemoryStream stream(data);
+    ExpectError([&] { MemoryMulti(empty, data.data(), data.size()); }, "Exception", "MemoryMulti: Digest set is empty.");
+    ExpectError([&] { StreamMulti(empty, &stream, -1); }, "Exception", "StreamMulti: Digest set is empty.");
+    ExpectError([&] { FileMulti(empty, "/nonexistent"); }, "Exception", "FileMulti: Digest set is empty.");
+    ExpectError([&] { FileMulti(empty, "/nonexistent", 2); }, "Exception", "FileMulti: Digest set is empty.");
+    ExpectError([&] { InitMulti(empty); }, "Exception", "InitMulti: Digest set is empty.");
+    ExpectError([&] { StreamMulti(TMultiSet().AddMD5(), nullptr, -1); }, "Exception",
+                "StreamMulti: Stream is not assigned.");
+    ExpectError([&] { FileMulti(TMultiSet().AddMD5(), "/nonexistent/file"); }, "EFOpenError",
+                "Unable to open file \"/nonexistent/file\"");
+
+    TMultiSet set;
+    ExpectError([&] { set.AddSHA2(static_cast<TSHA2HashSize>(6)); }, "Exception", "AddSHA2: Unknown hash size (6)");
+    ExpectError([&] { set.AddSHA2(static_cast<TSHA2HashSize>(0x80000000u)); }, "Exception",
+                "AddSHA2: Unknown hash size (-2147483648)");
+    ExpectError([&] { set.AddSHA3(static_cast<TKeccakHashSize>(11), 256); }, "Exception",
+                "AddSHA3: Unknown hash size (11).");
+    for (TKeccakHashSize variable : {TKeccakHashSize::Keccak_b, TKeccakHashSize::SHAKE128, TKeccakHashSize::SHAKE256}) {
+        ExpectError([&] { set.AddSHA3(variable, 12); }, "Exception", "AddSHA3: HashBits must be divisible by 8.");
+    }
+    set.AddSHA3(TKeccakHashSize::SHA3_256, 12);  // a fixed length ignores HashBits, as the unit does
+    EXPECT_EQ(set.Requests().size(), 1u) << "a refused request is not added";
+}
+
+// Every engine of every fused family, forced, against the units.
+class MultiEngine : public EngineTest {};
+
+TEST_P(MultiEngine, AgreesWithTheUnits) {
+    const TMultiSet all = TMultiSet::All(8 * 200);
+    for (std::size_t size : {0, 1, 64, 127, 128, 200, 1000, 20000}) ExpectEveryForm(all, RandomBytes(size));
+    for (int round = 0; round < 20; ++round) ExpectEveryForm(RandomSet(), RandomBytes(RandomBelow(3000)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MultiEngine,
+                         ::testing::ValuesIn(UsableEngines({&engines::sha256Shared, &engines::sha512Shared,
+                                                            &engines::keccakEach, &engines::mixed64})),
+                         EngineCaseName);
+
+}  // namespace
