@@ -5,39 +5,19 @@
 #include <openssl/evp.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
-#include "bench_data.h"
+#include "bench_file.h"
 #include "support/units.h"
 
 namespace {
-
-constexpr std::size_t kFileSize = 256u << 20;
-
-// A 256 MiB file in the temporary folder, written once and removed at exit.
-const std::string& BenchFile() {
-    static const std::string name = [] {
-        std::string path = "/tmp/digest-bench-XXXXXX";
-        const int fd = ::mkstemp(path.data());
-        const std::string& block = BenchData(16u << 20);
-        for (std::size_t done = 0; done < kFileSize; done += block.size()) {
-            if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) std::abort();
-        }
-        ::close(fd);
-        std::atexit([] { std::remove(BenchFile().c_str()); });
-        return path;
-    }();
-    return name;
-}
 
 template <class U>
 void OursFile(benchmark::State& state) {
     const std::string& name = BenchFile();
     for (auto _ : state) benchmark::DoNotOptimize(U::File(name));
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.SetBytesProcessed(state.iterations() * kBenchFileSize);
 }
 
 template <class U>
@@ -58,7 +38,7 @@ void OpenSslFile(benchmark::State& state) {
         std::fclose(file);
         benchmark::DoNotOptimize(out);
     }
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.SetBytesProcessed(state.iterations() * kBenchFileSize);
 }
 
 using testing_support::units::MD5;

@@ -1,6 +1,8 @@
 #include "ratio_reporter.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
@@ -17,15 +19,26 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 
 void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
-    std::printf("\n%-40s %12s %12s %8s\n", "benchmark", "ours MB/s", "OpenSSL MB/s", "ratio");
-    for (const std::string& name : order_) {
-        if (name.rfind("ours/", 0) != 0) continue;
-        const std::string rest = name.substr(5);
-        auto peer = bytesPerSecond_.find("openssl/" + rest);
-        if (peer == bytesPerSecond_.end()) continue;
-        const double ours = bytesPerSecond_[name];
-        std::printf("%-40s %12.1f %12.1f %8.3f\n", rest.c_str(), ours / 1e6, peer->second / 1e6,
-                    ours / peer->second);
+    // Each table pairs the benchmarks "<first>/X" and "<second>/X".
+    static constexpr std::pair<const char*, const char*> kTables[] = {
+        {"ours", "openssl"}, {"onepass", "separate"}, {"onepass", "openssl"}, {"threads2", "onepass"}};
+    for (const auto& [first, second] : kTables) {
+        bool headed = false;
+        const std::string prefix = std::string(first) + "/";
+        for (const std::string& name : order_) {
+            if (name.rfind(prefix, 0) != 0) continue;
+            const std::string rest = name.substr(prefix.size());
+            auto peer = bytesPerSecond_.find(std::string(second) + "/" + rest);
+            if (peer == bytesPerSecond_.end()) continue;
+            if (!headed) {
+                std::printf("\n%-40s %12s %12s %8s\n", "benchmark", (std::string(first) + " MB/s").c_str(),
+                            (std::string(second) + " MB/s").c_str(), "ratio");
+                headed = true;
+            }
+            const double ours = bytesPerSecond_[name];
+            std::printf("%-40s %12.1f %12.1f %8.3f\n", rest.c_str(), ours / 1e6, peer->second / 1e6,
+                        ours / peer->second);
+        }
     }
 }
 
