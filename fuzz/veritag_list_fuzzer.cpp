@@ -33,6 +33,8 @@ const std::map<std::string, std::string>& Files() {
         {"b b", "line one\r\nline two\n"},
         {" lead", ""},
         {"big", std::string(5000, 'x')},
+        {"new\nline", "n"},
+        {"back\\slash", "b"},
     };
     return files;
 }
@@ -69,20 +71,41 @@ int HexValue(char c) {
     return -1;
 }
 
+// A name as an escaped line writes it: "\\" stands for a backslash, "\n"
+// for a newline and "\r" for a carriage return; any other backslash spoils
+// the name.
+bool Unescape(const std::string& text, std::string& name) {
+    name.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            name += text[i];
+        } else if (i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == 'n' || text[i + 1] == 'r')) {
+            name += text[i + 1] == '\\' ? '\\' : text[i + 1] == 'n' ? '\n' : '\r';
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The entries of a list as the format defines them: a line (up to its
 // newline or the end of the input) of 32 lower-case hexadecimal digits, a
-// space, the marker " " or "*" and a name of 1 to 254 characters. Lines
-// longer than the line limit are never entries: their names are too long.
+// space, the marker " " or "*" and a name of 1 to 254 characters; or the
+// same behind a backslash, the name then in escaped form. Lines longer than
+// the line limit are never entries: their names are too long.
 std::vector<Entry> ModelEntries(const std::string& list) {
     std::vector<Entry> entries;
     std::size_t start = 0;
     while (start < list.size()) {
         std::size_t newline = list.find('\n', start);
         const std::size_t end = newline == std::string::npos ? list.size() : newline;
-        const std::string body = list.substr(start, end - start);
+        std::string body = list.substr(start, end - start);
         start = newline == std::string::npos ? list.size() : newline + 1;
 
-        if (body.size() < 35 || body.size() > 34 + veritag::kListNameLimit) continue;
+        const bool escaped = !body.empty() && body[0] == '\\';
+        if (escaped) body.erase(0, 1);
+        if (body.size() < 35 || body.size() > 34 + 2 * veritag::kListNameLimit) continue;
         Entry entry{};
         bool digits = true;
         for (std::size_t i = 0; i < 32 && digits; ++i) {
@@ -93,6 +116,8 @@ std::vector<Entry> ModelEntries(const std::string& list) {
         if (!digits || body[32] != ' ' || (body[33] != ' ' && body[33] != '*')) continue;
         entry.kind = body[33] == '*' ? veritag::kListBinary : veritag::kListText;
         entry.name = body.substr(34);
+        if (escaped && !Unescape(body.substr(34), entry.name)) continue;
+        if (entry.name.empty() || entry.name.size() > veritag::kListNameLimit) continue;
         entries.push_back(entry);
     }
     return entries;

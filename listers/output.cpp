@@ -1,5 +1,7 @@
 #include "listers/output.h"
 
+#include <cstring>
+
 #ifndef _WIN32
 #include <csignal>
 #endif
@@ -12,6 +14,28 @@ void print_hex(std::FILE* out, const unsigned char* bytes, std::size_t count) {
         std::fputc(kDigits[bytes[i] >> 4], out);
         std::fputc(kDigits[bytes[i] & 0x0F], out);
     }
+}
+
+void print_entry(std::FILE* out, const unsigned char* digest, std::size_t count, const char* separator,
+                 const char* name) {
+    const bool escaped = std::strchr(name, '\n') != nullptr;
+    if (escaped) std::fputc('\\', out);
+    print_hex(out, digest, count);
+    std::fputs(separator, out);
+    if (!escaped) {
+        std::fputs(name, out);
+    } else {
+        for (const char* c = name; *c != '\0'; ++c) {
+            if (*c == '\\') std::fputs("\\\\", out);
+            else if (*c == '\n') std::fputs("\\n", out);
+            else std::fputc(*c, out);
+        }
+    }
+    std::fputc('\n', out);
+}
+
+void report_memory_exhausted(std::FILE* err, const char* program) {
+    std::fprintf(err, "%s: memory exhausted\n", program);
 }
 
 void report_broken_pipes() {

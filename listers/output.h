@@ -1,6 +1,7 @@
 // What the listers write, alike in every one of them: digests as lower-case
-// hexadecimal text, and standard output that reports a reader gone away as
-// a write error.
+// hexadecimal text, list lines that keep every file name readable, the
+// report of an exhausted memory, and standard output that reports a reader
+// gone away as a write error.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,24 @@ template <class Bytes>
 void print_hex(std::FILE* out, const Bytes& bytes) {
     print_hex(out, bytes.data(), bytes.size());
 }
+
+// One line of a digest list: the digest, `separator` (two characters: a
+// space and the mode marker) and the name, then a newline. A name holding a
+// newline would break the line in two; such a name is written the way GNU
+// md5sum and sha1sum write it, which their readers and ours take back: a
+// backslash in front of the digest, and "\\" for each backslash and "\n"
+// for each newline of the name. Every other name is written as it is.
+void print_entry(std::FILE* out, const unsigned char* digest, std::size_t count, const char* separator,
+                 const char* name);
+
+template <class Bytes>
+void print_entry(std::FILE* out, const Bytes& digest, const char* separator, const char* name) {
+    print_entry(out, digest.data(), digest.size(), separator, name);
+}
+
+// The one line a lister writes when memory runs out: "<program>: memory
+// exhausted".
+void report_memory_exhausted(std::FILE* err, const char* program);
 
 // Lets a write to a pipe whose reader has gone fail with EPIPE, to be
 // reported as a write error, instead of ending the program silently by

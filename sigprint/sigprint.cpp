@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+
+#include "digest/errors.h"
 
 #include "listers/data_file.h"
 #include "listers/output.h"
@@ -17,14 +20,10 @@ constexpr const char* kCantOpen = "can't open `%s': %s\n";
 constexpr const char* kErrorReading = "error reading `%s': %s\n";
 constexpr const char* kErrorWriting = "error writing `%s': %s\n";
 constexpr const char* kStandardOutputName = "standard output";
+constexpr const char* kProgramName = "sigprint";
 
 // FIPS 180-4 digest bytes: H0 to H4, each most significant byte first.
 using Sha1Digest = listers::DigestBytes<listers::Sha1>;
-
-void print_line(std::FILE* out, const Sha1Digest& digest, const char* name) {
-    listers::print_hex(out, digest);
-    std::fprintf(out, "  %s\n", name);
-}
 
 // Digest of everything left in `file`. Returns 0, or the error number of a
 // failed read.
@@ -56,7 +55,17 @@ int run_sigprint(int argc, char* const argv[], std::FILE* out, std::FILE* err) {
             continue;
         }
         Sha1Digest digest;
-        if (const int error = digest_file(file.get(), digest); error != 0) {
+        int error = 0;
+        try {
+            error = digest_file(file.get(), digest);
+        } catch (const std::bad_alloc&) {
+            listers::report_memory_exhausted(err, kProgramName);
+            return kExitFailure;
+        } catch (const digest::EOutOfMemory&) {
+            listers::report_memory_exhausted(err, kProgramName);
+            return kExitFailure;
+        }
+        if (error != 0) {
             // The run stops here; the lines printed so far stay valid.
             std::fprintf(err, kErrorReading, name, std::strerror(error));
             return kExitFailure;
@@ -64,7 +73,7 @@ int run_sigprint(int argc, char* const argv[], std::FILE* out, std::FILE* err) {
         // Like a read error, a line that could not be written stops the run:
         // the list on standard output is broken from here on.
         errno = 0;
-        print_line(out, digest, name);
+        listers::print_entry(out, digest, "  ", name);
         if (std::ferror(out)) return write_failed(err, errno);
     }
     // A digest line that never arrived must not pass for success.

@@ -1,7 +1,9 @@
 #include "veritag/md5_lister.h"
 
 #include <cerrno>
+#include <new>
 
+#include "digest/errors.h"
 #include "listers/data_file.h"
 #include "listers/output.h"
 #include "veritag/system_error.h"
@@ -21,6 +23,8 @@ constexpr const char* kUsageText =
 constexpr const char* kReadErrorName = "MD5 digest";
 // Heads the report of a failed write of the digest lines.
 constexpr const char* kStandardOutputName = "standard output";
+// Heads the report of an exhausted memory.
+constexpr const char* kProgramName = "veritag";
 
 }  // namespace
 
@@ -38,6 +42,12 @@ int run_md5_lister(int argc, char* const argv[], std::FILE* out, std::FILE* err)
         std::fputs(kUsageText, out);
         return kListerTrouble;
     }
+    // A digest line that never arrived must not pass for a complete list;
+    // the report names the error of the write that failed.
+    const auto output_failed = [&](int error) {
+        report_system_error(err, kStandardOutputName, error != 0 ? error : EIO);
+        return kListerTrouble;
+    };
     // Names of any length are used as they are; no fixed name buffer.
     for (int i = argc - 1; i >= 1; --i) {
         const char* name = argv[i];
@@ -47,16 +57,22 @@ int run_md5_lister(int argc, char* const argv[], std::FILE* out, std::FILE* err)
             continue;
         }
         Md5Digest digest;
-        if (digest_file(file.get(), digest) != 0) report_system_error(err, kReadErrorName, errno);
-        listers::print_hex(out, digest);
-        std::fprintf(out, "  %s\n", name);
+        try {
+            if (digest_file(file.get(), digest) != 0) report_system_error(err, kReadErrorName, errno);
+        } catch (const std::bad_alloc&) {
+            listers::report_memory_exhausted(err, kProgramName);
+            return kListerTrouble;
+        } catch (const digest::EOutOfMemory&) {
+            listers::report_memory_exhausted(err, kProgramName);
+            return kListerTrouble;
+        }
+        errno = 0;
+        listers::print_entry(out, digest, "  ", name);
+        // The list is broken from here on: no further file is read.
+        if (std::ferror(out)) return output_failed(errno);
     }
-    // A digest line that never arrived must not pass for a complete list.
     errno = 0;
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        report_system_error(err, kStandardOutputName, errno != 0 ? errno : EIO);
-        return kListerTrouble;
-    }
+    if (std::fflush(out) != 0 || std::ferror(out)) return output_failed(errno);
     return kListerOk;
 }
 

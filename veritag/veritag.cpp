@@ -5,7 +5,9 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 
+#include "digest/errors.h"
 #include "listers/data_file.h"
 #include "listers/output.h"
 #include "veritag/option_scanner.h"
@@ -66,6 +68,13 @@ int finish_output(const Settings& settings, int status) {
     return status;
 }
 
+// Whether standard output has failed; if so, its message is written.
+bool output_failed(const Settings& settings) {
+    if (!std::ferror(settings.out)) return false;
+    std::fprintf(settings.err, kWriteErrorOnStdout, settings.program);
+    return true;
+}
+
 int generate_stdin(const Settings& settings, std::FILE* in) {
     Md5Digest digest;
     if (digest_stream(in, digest) != 0) {
@@ -74,6 +83,7 @@ int generate_stdin(const Settings& settings, std::FILE* in) {
     }
     listers::print_hex(settings.out, digest);
     std::fputc('\n', settings.out);
+    if (output_failed(settings)) return kExitTrouble;
     return finish_output(settings, kExitOk);
 }
 
@@ -93,8 +103,9 @@ int generate_files(const Settings& settings, int count, char* const names[]) {
             status = kExitTrouble;
             continue;
         }
-        listers::print_hex(settings.out, digest);
-        std::fprintf(settings.out, " %c%s\n", settings.binary ? '*' : ' ', name);
+        listers::print_entry(settings.out, digest, settings.binary ? " *" : "  ", name);
+        // The list is broken from here on: no further file is read.
+        if (output_failed(settings)) return kExitTrouble;
     }
     return finish_output(settings, status);
 }
@@ -124,6 +135,29 @@ void finish_line(std::FILE* list, int first, std::FILE* echo) {
         if (echo != nullptr) std::fputc(c, echo);
         if (c == '\n') return;
     }
+}
+
+// Turns an escaped name back into the name: "\\\\" is a backslash, "\\n" a
+// newline and "\\r" a carriage return, as GNU md5sum writes them. Any other
+// escape, or a backslash at the end, makes the name unreadable: false.
+bool unescape_name(std::string& name) {
+    std::string plain;
+    plain.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '\\') {
+            plain.push_back(name[i]);
+            continue;
+        }
+        if (++i == name.size()) return false;
+        switch (name[i]) {
+            case '\\': plain.push_back('\\'); break;
+            case 'n': plain.push_back('\n'); break;
+            case 'r': plain.push_back('\r'); break;
+            default: return false;
+        }
+    }
+    name = std::move(plain);
+    return true;
 }
 
 }  // namespace
@@ -156,8 +190,14 @@ int read_list_line(const Settings& settings, std::FILE* list, Md5Digest& digest,
         return kListSkip;
     };
 
+    // A line that starts with a backslash names its file in escaped form
+    // (see listers::print_entry); the entry follows the backslash.
+    const bool escaped = line[0] == '\\';
+    const char* entry = escaped ? line + 1 : line;
+    const std::size_t entry_length = escaped ? length - 1 : length;
+
     for (std::size_t i = 0; i < kDigestDigits; ++i) {
-        const int value = i < length ? hex_value(line[i]) : -1;
+        const int value = i < entry_length ? hex_value(entry[i]) : -1;
         if (value < 0) return skip();
         if (i % 2 == 0) {
             digest[i / 2] = static_cast<unsigned char>(value << 4);
@@ -165,9 +205,9 @@ int read_list_line(const Settings& settings, std::FILE* list, Md5Digest& digest,
             digest[i / 2] = static_cast<unsigned char>(digest[i / 2] | value);
         }
     }
-    if (length <= kDigestDigits || line[kDigestDigits] != ' ') return skip();
+    if (entry_length <= kDigestDigits || entry[kDigestDigits] != ' ') return skip();
 
-    const char marker = length > kDigestDigits + 1 ? line[kDigestDigits + 1] : '\0';
+    const char marker = entry_length > kDigestDigits + 1 ? entry[kDigestDigits + 1] : '\0';
     if (marker != ' ' && marker != '*') {
         std::fprintf(settings.err, kUnrecognizedLine, settings.program);
         std::fwrite(line, 1, length, settings.err);
@@ -178,10 +218,10 @@ int read_list_line(const Settings& settings, std::FILE* list, Md5Digest& digest,
     }
 
     if (overlong) return skip();
-    const std::size_t end = has_newline ? length - 1 : length;
-    const std::size_t name_length = end - kNameOffset;
-    if (name_length == 0 || name_length > kListNameLimit) return kListSkip;
-    name.assign(line + kNameOffset, name_length);
+    const std::size_t end = has_newline ? entry_length - 1 : entry_length;
+    name.assign(entry + kNameOffset, end - kNameOffset);
+    if (escaped && !unescape_name(name)) return kListSkip;
+    if (name.empty() || name.size() > kListNameLimit) return kListSkip;
     return marker == '*' ? kListBinary : kListText;
 }
 
@@ -274,8 +314,13 @@ int run_veritag(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE
         if (settings.check) return check(settings, count, operands, in);
         if (count == 0) return generate_stdin(settings, in);
         return generate_files(settings, count, operands);
+    } catch (const std::bad_alloc&) {
+        listers::report_memory_exhausted(err, settings.program);
+        return kExitTrouble;
+    } catch (const digest::EOutOfMemory&) {
+        listers::report_memory_exhausted(err, settings.program);
+        return kExitTrouble;
     } catch (const std::exception& error) {
-        // Only an exhausted heap ends up here, from the digest context.
         std::fprintf(err, kFatal, settings.program, error.what());
         return kExitTrouble;
     }
