@@ -58,9 +58,9 @@ std::string Upper(std::string text) {
 TEST_F(HugeFile, MultidigestPrintsTheTrueSizeAndMd5) {
     const std::string md5 = PeerLine("/usr/bin/md5sum").substr(0, 32);
     ProcessOptions options;
-    options.environment = {"LD_PRELOAD=" FAULT_INJECTION_LIB, "ASAN_OPTIONS=verify_asan_link_order=0",
+    options.environment = {"LD_PRELOAD=" + ProgramPath(FAULT_INJECTION_LIB), "ASAN_OPTIONS=verify_asan_link_order=0",
                            "FAULT_PATH=" + path_, "FAULT_OPEN_FAILS=3"};
-    const ProcessResult result = RunProcess({MULTIDIGEST_BIN, path_}, options);
+    const ProcessResult result = RunProgram({ProgramPath(MULTIDIGEST_BIN), path_}, options);
     std::string title = "----=[ " + path_ + " ]=----";
     title.resize(78, '-');
     EXPECT_EQ(result.status, 0);
@@ -75,14 +75,14 @@ TEST_F(HugeFile, MultidigestPrintsTheTrueSizeAndMd5) {
 }
 
 TEST_F(HugeFile, VeritagPrintsTheSameMd5LineAsMd5sum) {
-    const ProcessResult result = RunProcess({VERITAG_BIN, "-b", path_});
+    const ProcessResult result = RunProgram({ProgramPath(VERITAG_BIN), "-b", path_});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, PeerLine("/usr/bin/md5sum", "-b"));
 }
 
 TEST_F(HugeFile, SigprintPrintsTheSameSha1LineAsSha1sum) {
-    const ProcessResult result = RunProcess({SIGPRINT_BIN, path_});
+    const ProcessResult result = RunProgram({ProgramPath(SIGPRINT_BIN), path_});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, PeerLine("/usr/bin/sha1sum"));

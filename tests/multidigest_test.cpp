@@ -22,12 +22,13 @@ using namespace testing_support;
 
 namespace {
 
-const std::string kProgram = MULTIDIGEST_BIN;
+const std::string kProgram = ProgramPath(MULTIDIGEST_BIN);
+const std::string kFaultInjection = ProgramPath(FAULT_INJECTION_LIB);
 
 ProcessResult RunMultidigest(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
     std::vector<std::string> argv{kProgram};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(argv, options);
+    return RunProgram(argv, options);
 }
 
 std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
@@ -140,7 +141,7 @@ const std::vector<std::string> kUsage = {
 // Settings for the preloaded library that makes the `open`-th open of the
 // file `name` fail, or every read through it.
 std::vector<std::string> FaultSettings(const std::string& name, const std::string& setting, int open) {
-    return {"LD_PRELOAD=" FAULT_INJECTION_LIB, "ASAN_OPTIONS=verify_asan_link_order=0", "FAULT_PATH=" + name,
+    return {"LD_PRELOAD=" + kFaultInjection, "ASAN_OPTIONS=verify_asan_link_order=0", "FAULT_PATH=" + name,
             setting + "=" + std::to_string(open)};
 }
 
@@ -301,7 +302,7 @@ TEST_F(Multidigest, FitsTheTitleToTheTerminal) {
          Warning("WARNING:  Your terminal resolution (width=300) is not supported by this program")},
     };
     for (const auto& c : cases) {
-        const ProcessResult result = RunOnTerminal({kProgram, "a"}, c.columns);
+        const ProcessResult result = RunOnTerminal(ProgramCommand({kProgram, "a"}), c.columns);
         EXPECT_EQ(result.status, 0) << c.columns;
         EXPECT_EQ(result.out, c.before + Report(c.title, KatMessage(3), "  3  (00000003) hex"))
             << c.columns << " columns";

@@ -15,9 +15,9 @@ using namespace testing_support;
 
 namespace {
 
-const std::string kMultidigest = MULTIDIGEST_BIN;
-const std::string kSigprint = SIGPRINT_BIN;
-const std::string kVeritag = VERITAG_BIN;
+const std::string kMultidigest = ProgramPath(MULTIDIGEST_BIN);
+const std::string kSigprint = ProgramPath(SIGPRINT_BIN);
+const std::string kVeritag = ProgramPath(VERITAG_BIN);
 
 // The three ways standard output fails, with the error each one gives.
 struct Failure {
@@ -75,7 +75,7 @@ TEST(OutputErrors, EveryProgramEndsWithItsFailureStatusAndOneLine) {
     };
     for (const Failure& failure : Failures()) {
         for (const auto& c : cases) {
-            const ProcessResult result = RunProcess(c.argv, failure.options);
+            const ProcessResult result = RunProgram(c.argv, failure.options);
             const std::string label = failure.name + (" " + c.argv[0]) + " with " +
                                       std::to_string(c.argv.size() - 1) + " argument(s)";
             EXPECT_EQ(result.status, c.status) << label;
@@ -103,8 +103,8 @@ TEST(OutputErrors, AReaderThatQuitsEarlyIsReported) {
     for (const auto& c : cases) {
         // With pipefail the pipeline's status is the program's; head's own
         // output is thrown away, the program's standard error is captured.
-        std::vector<std::string> argv{"/bin/bash", "-c", "set -o pipefail; \"$@\" | head -c 1 >/dev/null", "bash",
-                                      c.program};
+        std::vector<std::string> argv{"/bin/bash", "-c", "set -o pipefail; \"$@\" | head -c 1 >/dev/null", "bash"};
+        for (const std::string& word : ProgramCommand({c.program})) argv.push_back(word);
         argv.insert(argv.end(), 3000, a);
         const ProcessResult result = RunProcess(argv);
         EXPECT_EQ(result.status, c.status) << c.program;

@@ -22,13 +22,13 @@ using namespace testing_support;
 
 namespace {
 
-const std::string kProgram = SIGPRINT_BIN;
+const std::string kProgram = ProgramPath(SIGPRINT_BIN);
 const std::string kSha1sum = "/usr/bin/sha1sum";
 
 ProcessResult RunSigprint(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
     std::vector<std::string> argv{kProgram};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(argv, options);
+    return RunProgram(argv, options);
 }
 
 // sha1sum's lines for `names`; "--" keeps it from taking a name for an option.

@@ -25,14 +25,14 @@ using namespace testing_support;
 
 namespace {
 
-const std::string kProgram = VERITAG_BIN;
+const std::string kProgram = ProgramPath(VERITAG_BIN);
 const std::string kMd5sum = "/usr/bin/md5sum";
 const std::string kEmptyDigest = "d41d8cd98f00b204e9800998ecf8427e";
 
 ProcessResult RunVeritag(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
     std::vector<std::string> argv{kProgram};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(argv, options);
+    return RunProgram(argv, options);
 }
 
 ProcessResult RunMd5sum(const std::vector<std::string>& args) {
@@ -429,10 +429,10 @@ TEST_F(VeritagFiles, ReportsAListItCannotOpenOrRead) {
 TEST_F(VeritagFiles, HeadsItsMessagesWithTheNameAsInvoked) {
     ASSERT_EQ(::symlink(kProgram.c_str(), "md5check"), 0);
     Write("list", "");
-    const ProcessResult result = RunProcess({"./md5check", "-c", "list"});
+    const ProcessResult result = RunProgram({"./md5check", "-c", "list"});
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.err, "./md5check: no files checked\n");
-    const ProcessResult usage = RunProcess({"./md5check", "-q"});
+    const ProcessResult usage = RunProgram({"./md5check", "-q"});
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(usage.err.substr(0, 37), "./md5check: illegal option -- q\n(md5/");
 }
@@ -440,6 +440,8 @@ TEST_F(VeritagFiles, HeadsItsMessagesWithTheNameAsInvoked) {
 // In-process runs for failures the file system cannot be made to produce on
 // demand: a standard input that fails to read and a full output device.
 namespace {
+
+using VeritagInProcess = FilesInTempDir;
 
 struct InProcess {
     int status;
@@ -495,7 +497,7 @@ std::FILE* FailingAfter(const std::string& data) {
 
 }  // namespace
 
-TEST_F(VeritagFiles, ReportsAStandardInputThatFailsToRead) {
+TEST_F(VeritagInProcess, ReportsAStandardInputThatFailsToRead) {
     Write("a", "a");
     const std::string entry = Entry("a", "a");
     const struct {
@@ -518,7 +520,7 @@ TEST_F(VeritagFiles, ReportsAStandardInputThatFailsToRead) {
     }
 }
 
-TEST_F(VeritagFiles, ReportsDigestLinesThatCouldNotBeWritten) {
+TEST_F(VeritagInProcess, ReportsDigestLinesThatCouldNotBeWritten) {
     Write("a", "a");
     for (const std::vector<std::string>& words : {std::vector<std::string>{"vt", "a"}, {"vt"}}) {
         std::FILE* full = std::fopen("/dev/full", "w");

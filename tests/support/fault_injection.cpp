@@ -4,6 +4,12 @@
 //   FAULT_PATH        the file name, exactly as the program opens it
 //   FAULT_OPEN_FAILS  n: the n-th open of that file fails with EACCES
 //   FAULT_READ_FAILS  n: every read through the n-th open of it fails with EIO
+//
+// open and open64 are both defined below under their own names; in a 32-bit
+// build with 64-bit file offsets the C library's headers would rename open
+// to open64, so those settings are left out here.
+#undef _FILE_OFFSET_BITS
+#undef _TIME_BITS
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -167,6 +168,47 @@ ProcessResult RunOnTerminal(const std::vector<std::string>& argv, unsigned short
     result.err = ReadAll(err);
     ::close(err);
     return result;
+}
+
+namespace {
+
+std::string Setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::vector<std::string> Emulator() {
+    std::vector<std::string> words;
+    std::istringstream text(Setting("DIGEST_TEST_EMULATOR"));
+    for (std::string word; text >> word;) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+std::string ProgramPath(const std::string& nativePath) {
+    const std::string folder = Setting("DIGEST_TEST_PROGRAM_DIR");
+    if (folder.empty()) return nativePath;
+    return (std::filesystem::path(folder) / std::filesystem::path(nativePath).filename()).string();
+}
+
+std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv) {
+    std::vector<std::string> command = Emulator();
+    command.insert(command.end(), argv.begin(), argv.end());
+    return command;
+}
+
+ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOptions& options) {
+    std::vector<std::string> command = Emulator();
+    if (command.empty()) return RunProcess(argv, options);
+    ProcessOptions emulated = options;
+    for (const std::string& setting : emulated.environment) {
+        command.push_back("-E");
+        command.push_back(setting);
+    }
+    emulated.environment.clear();
+    command.insert(command.end(), argv.begin(), argv.end());
+    return RunProcess(command, emulated);
 }
 
 namespace {

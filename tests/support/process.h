@@ -29,6 +29,28 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 // mode, so line ends arrive exactly as written.
 ProcessResult RunOnTerminal(const std::vector<std::string>& argv, unsigned short columns);
 
+// The programs under test. The end-to-end tests are compiled with the paths
+// of the native build; two environment settings point them at another build
+// of the same programs, started through a user-mode emulator that takes the
+// options of qemu-user (the 32-bit Linux programs under qemu-i386):
+//   DIGEST_TEST_PROGRAM_DIR  the folder of that build's programs and of its
+//                            fault-injection library, under their usual names
+//   DIGEST_TEST_EMULATOR     the emulator's command, words separated by spaces
+//
+// ProgramPath gives the file to run for `nativePath`, the native build's
+// program (or preload library): that path itself, or the file of the same
+// name in DIGEST_TEST_PROGRAM_DIR.
+std::string ProgramPath(const std::string& nativePath);
+
+// The words that start a program under test, argv[0] its path: `argv`
+// itself, or the emulator's words followed by `argv`.
+std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv);
+
+// RunProcess for a program under test. Through an emulator the settings of
+// options.environment are handed to the program with the emulator's -E
+// option, so that LD_PRELOAD takes effect in the program, not the emulator.
+ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
 // A program's logic run in-process: its main function over argument words,
 // with standard output and standard error captured in temporary files, or
 // standard output given by the caller (whose contents are then not read).
