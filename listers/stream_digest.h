@@ -9,9 +9,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "digest/core/word_digest.h"
+#include "digest/errors.h"
 #include "digest/md5.h"
 #include "digest/sha1.h"
 
@@ -42,11 +44,16 @@ using DigestBytes = std::array<unsigned char, digest::words::kRecordBytes<typena
 // Digest of everything that can still be read from `stream`, read in
 // `request`-byte requests of one byte each until a read delivers nothing.
 // The digest is written over what was read; returns whether the stream's
-// error indicator is set. A failed allocation raises std::bad_alloc or
-// digest::EOutOfMemory before anything is read.
+// error indicator is set. A failed allocation raises std::bad_alloc before
+// anything is read.
 template <class Unit>
 bool digest_stream(std::FILE* stream, DigestBytes<Unit>& digest, std::size_t request) {
-    typename Unit::Context context = Unit::Init();
+    typename Unit::Context context;
+    try {
+        context = Unit::Init();
+    } catch (const digest::EOutOfMemory&) {
+        throw std::bad_alloc();
+    }
     std::vector<unsigned char> buffer(request);
     for (;;) {
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), stream);

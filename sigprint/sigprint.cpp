@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "digest/errors.h"
 
 #include "listers/data_file.h"
 #include "listers/output.h"
@@ -59,9 +58,6 @@ int run_sigprint(int argc, char* const argv[], std::FILE* out, std::FILE* err) {
         try {
             error = digest_file(file.get(), digest);
         } catch (const std::bad_alloc&) {
-            listers::report_memory_exhausted(err, kProgramName);
-            return kExitFailure;
-        } catch (const digest::EOutOfMemory&) {
             listers::report_memory_exhausted(err, kProgramName);
             return kExitFailure;
         }

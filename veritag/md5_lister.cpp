@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <new>
 
-#include "digest/errors.h"
 #include "listers/data_file.h"
 #include "listers/output.h"
 #include "veritag/system_error.h"
@@ -60,9 +59,6 @@ int run_md5_lister(int argc, char* const argv[], std::FILE* out, std::FILE* err)
         try {
             if (digest_file(file.get(), digest) != 0) report_system_error(err, kReadErrorName, errno);
         } catch (const std::bad_alloc&) {
-            listers::report_memory_exhausted(err, kProgramName);
-            return kListerTrouble;
-        } catch (const digest::EOutOfMemory&) {
             listers::report_memory_exhausted(err, kProgramName);
             return kListerTrouble;
         }

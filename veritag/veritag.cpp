@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 
-#include "digest/errors.h"
 #include "listers/data_file.h"
 #include "listers/output.h"
 #include "veritag/option_scanner.h"
@@ -315,9 +314,6 @@ int run_veritag(int argc, char* argv[], std::FILE* in, std::FILE* out, std::FILE
         if (count == 0) return generate_stdin(settings, in);
         return generate_files(settings, count, operands);
     } catch (const std::bad_alloc&) {
-        listers::report_memory_exhausted(err, settings.program);
-        return kExitTrouble;
-    } catch (const digest::EOutOfMemory&) {
         listers::report_memory_exhausted(err, settings.program);
         return kExitTrouble;
     } catch (const std::exception& error) {
