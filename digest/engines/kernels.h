@@ -48,6 +48,10 @@ void SHA1Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t coun
 void SHA256Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512Avx2(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512Avx512(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
+void SHA512SharedAvx512(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
+                        std::size_t count) noexcept;
+void SHA512SharedAvx2(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
+                      std::size_t count) noexcept;
 void KeccakBmi(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
                std::size_t rate) noexcept;
 #endif
