@@ -22,7 +22,8 @@ void KeccakPortable(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_
                     std::size_t rate) noexcept;
 
 // The fused families' engines that run everywhere: "portable" on the
-// portable kernels above, "separate" on the chosen engine of each state's
+// portable kernels above (the SHA-512 sizes' with each block's schedule made
+// once for every state), "separate" on the chosen engine of each state's
 // single family, one state after the other.
 void SHA256SharedPortable(std::uint32_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
                           std::size_t count) noexcept;
