@@ -10,11 +10,12 @@
 // Word a of the four states is one register, and so on to h. The message
 // schedule is the same for every state, so it is computed once per block, in
 // general-purpose registers, which the vector rounds leave idle, and its
-// words plus the round constants are broadcast to the four lanes. Each round
-// also makes one schedule word: round t of a block makes word t + 16 of that
-// block (t < 64) or word t - 64 of the next one, so that the schedule runs
-// sixteen rounds ahead of the rounds that read it and its own chain never
-// holds them up.
+// words plus the round constants are added to the four lanes from memory.
+// Each round also makes one schedule word: round t of a block makes word
+// t + 16 of that block (t < 64) or word t - 64 of the next one, so that the
+// schedule runs sixteen rounds ahead of the rounds that read it and its own
+// chain never holds them up. The rounds go in passes of sixteen, the first
+// four in a loop, the fifth, which loads the next block, on its own.
 #pragma once
 
 #include <immintrin.h>
@@ -91,19 +92,30 @@ struct Schedule {
     u64 w[16];
     alignas(32) u64 wk[80];
 
-    // Word j (0 to 15) of a block.
-    [[gnu::always_inline]] void Load(int j, const std::uint8_t* block) {
-        w[j] = LoadBig<u64>(block + 8 * j);
-        wk[j] = w[j] + kRoundConstants64[j];
+    // Word J (0 to 15) of a block.
+    template <int J>
+    [[gnu::always_inline]] void Load(const std::uint8_t* block) {
+        w[J] = LoadBig<u64>(block + 8 * J);
+        Publish(J, w[J] + kRoundConstants64[J]);
     }
 
-    // Word t (16 to 79) of the block from the sixteen before it.
+    // Word t (16 to 79; I = t mod 16) of the block from the sixteen before it.
+    template <int I>
     [[gnu::always_inline]] void Expand(int t) {
-        const u64 w2 = w[(t - 2) % 16], w15 = w[(t - 15) % 16];
+        const u64 w2 = w[(I + 14) % 16], w15 = w[(I + 1) % 16];
         const u64 sigma1 = Ror(w2, 19) ^ Ror(w2, 61) ^ (w2 >> 6);
         const u64 sigma0 = Ror(w15, 1) ^ Ror(w15, 8) ^ (w15 >> 7);
-        w[t % 16] += sigma0 + w[(t - 7) % 16] + sigma1;
-        wk[t] = w[t % 16] + kRoundConstants64[t];
+        w[I] += sigma0 + w[(I + 9) % 16] + sigma1;
+        Publish(t, w[I] + kRoundConstants64[t]);
+    }
+
+    // The word goes through memory, out of the compiler's sight: it would
+    // otherwise carry it in a general-purpose register and broadcast it from
+    // there, two more operations per round, instead of adding it to the lanes
+    // straight from memory.
+    [[gnu::always_inline]] void Publish(int t, u64 word) {
+        wk[t] = word;
+        asm("" : "+m"(wk[t]));
     }
 };
 
@@ -115,8 +127,8 @@ struct Schedule {
 //   Sigma1 (rotations, then their exclusive or) and one addition, with Ch
 //   done beside Sigma1;
 // - next a = ((next e - d) + Maj(a, b, c)) + Sigma0(a), next e - d being
-//   T1: one addition after Sigma0, which is as long as the way from next e
-//   to T1 + Maj, so next a keeps pace with next e.
+//   T1: from a, Sigma0 and one addition, as long as e's chain; from next e,
+//   three additions, so next a follows next e by a round and keeps pace.
 template <class Ops>
 [[gnu::always_inline]] inline void Round(V a, V b, V c, V& d, V e, V f, V g, V& h, const u64* wk) {
     const V dhk = Settled(Add(AddBroadcast(h, wk), d));
@@ -126,25 +138,33 @@ template <class Ops>
     d = e1;
 }
 
-// Round I (0 to 79) of a block, working on (a, ..., h) rotated right by
-// I mod 8 places, and one step of the schedule: word I + 16 of this block,
-// or word I - 64 of the next.
-template <class Ops, int I>
-[[gnu::always_inline]] inline void BlockRound(V (&v)[8], Schedule& s, const std::uint8_t* next) {
+// Round `base` + I of a block (I from 0 to 15, `base` a multiple of 16),
+// working on (a, ..., h) rotated right by I mod 8 places, and one step of
+// the schedule: word `base` + I + 16 of this block, or in the last pass
+// word I of the next.
+template <class Ops, bool Last, int I>
+[[gnu::always_inline]] inline void PassRound(V (&v)[8], Schedule& s, int base, const std::uint8_t* next) {
     constexpr int r = I % 8;
     Round<Ops>(v[(8 - r) % 8], v[(9 - r) % 8], v[(10 - r) % 8], v[(11 - r) % 8], v[(12 - r) % 8],
-               v[(13 - r) % 8], v[(14 - r) % 8], v[(15 - r) % 8], s.wk + I);
-    if constexpr (I < 64) {
-        s.Expand(I + 16);
+               v[(13 - r) % 8], v[(14 - r) % 8], v[(15 - r) % 8], s.wk + base + I);
+    if constexpr (Last) {
+        s.Load<I>(next);
     } else {
-        s.Load(I - 64, next);
+        s.Expand<I>(base + I + 16);
     }
 }
 
-template <class Ops, int... I>
-[[gnu::always_inline]] inline void Block(V (&v)[8], Schedule& s, const std::uint8_t* next,
-                                         std::integer_sequence<int, I...>) {
-    (BlockRound<Ops, I>(v, s, next), ...);
+// Sixteen rounds; after them the words are back in their places.
+template <class Ops, bool Last, int... I>
+[[gnu::always_inline]] inline void Pass(V (&v)[8], Schedule& s, int base, const std::uint8_t* next,
+                                        std::integer_sequence<int, I...>) {
+    (PassRound<Ops, Last, I>(v, s, base, next), ...);
+}
+
+template <int... J>
+[[gnu::always_inline]] inline void LoadBlock(Schedule& s, const std::uint8_t* block,
+                                             std::integer_sequence<int, J...>) {
+    (s.Load<J>(block), ...);
 }
 
 // Up to four states. The last block's rounds load the words of that same
@@ -152,15 +172,17 @@ template <class Ops, int... I>
 template <class Ops>
 void CompressGroup(u64* const* states, std::size_t n, const std::uint8_t* blocks, std::size_t count) {
     if (count == 0) return;
+    constexpr auto kSixteen = std::make_integer_sequence<int, 16>{};
     Schedule s;
-    for (int j = 0; j < 16; ++j) s.Load(j, blocks);
+    LoadBlock(s, blocks, kSixteen);
     V h[8];
     LoadStates(states, n, h);
     for (;; blocks += 128) {
         const std::uint8_t* next = count > 1 ? blocks + 128 : blocks;
         V v[8];
         for (int i = 0; i < 8; ++i) v[i] = h[i];
-        Block<Ops>(v, s, next, std::make_integer_sequence<int, 80>{});
+        for (int base = 0; base < 64; base += 16) Pass<Ops, false>(v, s, base, next, kSixteen);
+        Pass<Ops, true>(v, s, 64, next, kSixteen);
         for (int i = 0; i < 8; ++i) h[i] = Add(h[i], v[i]);
         if (--count == 0) break;
     }
