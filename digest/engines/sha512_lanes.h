@@ -1,6 +1,6 @@
-// SHA-512 block compression of up to four chaining values fed the same
-// blocks, one state in each 64-bit lane of 256-bit vector registers, shared
-// by the AVX2 and the AVX-512 engines of the fused SHA-512 family. The round
+// SHA-512 block compression of several chaining values fed the same blocks,
+// four at a time, one state in each 64-bit lane of 256-bit vector registers,
+// shared by the AVX2 and the AVX-512 engines of the fused SHA-512 family. The round
 // functions (Sigma0, Sigma1, Ch, Maj) differ between them; each engine file
 // defines those in an `Ops` type and instantiates CompressShared with it.
 //
@@ -53,8 +53,8 @@ using V = __m256i;
     return _mm256_add_epi64(x, _mm256_set1_epi64x(static_cast<long long>(*word)));
 }
 
-// Words 0-3 of four states in, word 0-3 of each state across the four lanes
-// out (lane i holding state i), and back: a 4 x 4 transposition.
+// A 4 x 4 transposition: words 0-3 of state i in x_i become word j of the
+// four states in x_j (lane i holding state i's), and the other way round.
 [[gnu::always_inline]] inline void Transpose(V& x0, V& x1, V& x2, V& x3) {
     const V t0 = _mm256_unpacklo_epi64(x0, x1), t1 = _mm256_unpackhi_epi64(x0, x1);
     const V t2 = _mm256_unpacklo_epi64(x2, x3), t3 = _mm256_unpackhi_epi64(x2, x3);
@@ -90,7 +90,7 @@ inline void StoreStates(u64* const* states, std::size_t n, const V (&v)[8]) {
 // constant in wk[0..79], read by the rounds.
 struct Schedule {
     u64 w[16];
-    alignas(32) u64 wk[80];
+    u64 wk[80];
 
     // Word J (0 to 15) of a block.
     template <int J>
@@ -120,8 +120,9 @@ struct Schedule {
 };
 
 // One round on (a, ..., h); the words change roles instead of places: the
-// next e goes into d and the next a into h. Vector operations take two
-// cycles here, so what counts is how many of them each chain goes through:
+// next e goes into d and the next a into h. Where vector operations take
+// two cycles (AMD's Zen 5), what counts is how many of them each chain goes
+// through:
 // - next e = ((d + h + W[t] + K[t]) + Ch(e, f, g)) + Sigma1(e): the first
 //   sum waits for no word of this round's e, so the chain from e to next e is
 //   Sigma1 (rotations, then their exclusive or) and one addition, with Ch
