@@ -44,23 +44,23 @@ const bool kRegistered = [] {
 // four separate passes.
 const bool kSHA512SharedRegistered = [] {
     static constexpr const char* kStateCounts[] = {"one-state", "two-states", "three-states", "four-states"};
-    auto& family = digest::engines::sha512Shared;
-    for (std::string_view engine : family.UsableEngines()) {
+    using digest::engines::sha512Shared;
+    for (std::string_view engine : sha512Shared.UsableEngines()) {
         for (std::size_t states = 1; states <= 4; ++states) {
-            const std::string name = "engine/" + std::string(family.Name()) + "/" + std::string(engine) + "/" +
-                                     kStateCounts[states - 1];
-            benchmark::RegisterBenchmark(name.c_str(), [&family, engine, states](benchmark::State& state) {
-                family.Force(engine);
+            const std::string name = "engine/" + std::string(sha512Shared.Name()) + "/" + std::string(engine) +
+                                     "/" + kStateCounts[states - 1];
+            benchmark::RegisterBenchmark(name.c_str(), [engine, states](benchmark::State& state) {
+                sha512Shared.Force(engine);
                 const std::string& data = BenchData(static_cast<std::size_t>(state.range(0)));
                 const auto* blocks = reinterpret_cast<const std::uint8_t*>(data.data());
                 std::uint64_t words[4][8] = {};
                 std::uint64_t* pointers[4] = {words[0], words[1], words[2], words[3]};
                 for (auto _ : state) {
-                    family.Run()(pointers, states, blocks, data.size() / 128);
+                    sha512Shared.Run()(pointers, states, blocks, data.size() / 128);
                     benchmark::DoNotOptimize(words);
                 }
                 state.SetBytesProcessed(state.iterations() * state.range(0));
-                family.Force("");
+                sha512Shared.Force("");
             })->Arg(64 << 10);
         }
     }
