@@ -1,8 +1,8 @@
 // Every engine of the fused families (several states fed one message at
 // once) against the portable kernels of the single families, each state on
 // its own: random chaining values and sponge lanes, random blocks at odd
-// addresses, every number of states the shape takes and block counts from 0
-// up past the engines' unrolled loops.
+// addresses, every number of states the library passes (and more for the
+// SHA-512 sizes) and block counts from 0 up past the engines' unrolled loops.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -58,7 +58,10 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
         }
     }
     if (Runs(engines::sha512Shared)) {
-        for (std::size_t states = 1; states <= 4; ++states) {
+        // The library passes one to four states; an engine takes any number,
+        // in groups that fill its registers and a remainder (nine: two
+        // groups of four and one state alone).
+        for (std::size_t states = 1; states <= 9; ++states) {
             for (std::size_t count : kBlockCounts) {
                 const Blocks blocks(128, count);
                 std::vector<std::array<std::uint64_t, 8>> got(states), want(states);

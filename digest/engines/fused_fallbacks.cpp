@@ -2,6 +2,8 @@
 // other: "portable" on the portable kernels, "separate" on the engine each
 // state's single family has chosen. "portable" is what every fused engine is
 // tested against; "separate" is what a set uses where no fused engine runs.
+// The SHA-512 sizes' "portable" is not here: it makes each block's schedule
+// once for all the states, beside the portable kernel (sha2_portable.cpp).
 #include "digest/engines/kernels.h"
 #include "digest/engines/registry.h"
 
@@ -41,11 +43,6 @@ void SHA256SharedPortable(std::uint32_t* const* states, std::size_t stateCount, 
 void SHA256SharedSeparate(std::uint32_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
                           std::size_t count) noexcept {
     EachState(states, stateCount, blocks, count, sha256.Run());
-}
-
-void SHA512SharedPortable(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
-                          std::size_t count) noexcept {
-    EachState(states, stateCount, blocks, count, SHA512Portable);
 }
 
 void SHA512SharedSeparate(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,

@@ -22,7 +22,8 @@ void KeccakPortable(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_
                     std::size_t rate) noexcept;
 
 // The fused families' engines that run everywhere: "portable" on the
-// portable kernels above, "separate" on the chosen engine of each state's
+// portable kernels above (the SHA-512 sizes' with each block's schedule made
+// once for every state), "separate" on the chosen engine of each state's
 // single family, one state after the other.
 void SHA256SharedPortable(std::uint32_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
                           std::size_t count) noexcept;
@@ -48,6 +49,10 @@ void SHA1Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t coun
 void SHA256Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512Avx2(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512Avx512(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
+void SHA512SharedAvx512(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
+                        std::size_t count) noexcept;
+void SHA512SharedAvx2(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
+                      std::size_t count) noexcept;
 void KeccakBmi(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
                std::size_t rate) noexcept;
 #endif

@@ -60,6 +60,10 @@ constexpr Engine<CompressShared32> kSHA256Shared[] = {
 };
 
 constexpr Engine<CompressShared64> kSHA512Shared[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512-lanes", HasAvx512Bmi2, SHA512SharedAvx512},
+    {"avx2-lanes", HasAvx2Bmi2, SHA512SharedAvx2},
+#endif
     {"separate", Always, SHA512SharedSeparate},
     {"portable", Always, SHA512SharedPortable},
 };
