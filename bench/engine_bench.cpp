@@ -1,11 +1,18 @@
 // Every engine of every family that this processor runs, forced in turn, on
-// a 64 KiB buffer: the digest that stands for the family. Not paired with
-// OpenSSL; the pairs elsewhere use the engine chosen automatically.
+// a 64 KiB buffer: for a single family the digest that stands for it, for a
+// fused one its engine function on the set of states it is made for. Not
+// paired with OpenSSL; the pairs elsewhere use the engine chosen
+// automatically.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
 #include <string>
 
 #include "bench_data.h"
+#include "digest/engines/registry.h"
 #include "support/units.h"
 
 namespace {
@@ -30,6 +37,75 @@ const bool kRegistered = [] {
                 family.Force("");
             })->Arg(64 << 10);
         }
+    });
+    return true;
+}();
+
+namespace engines = digest::engines;
+
+constexpr std::size_t kBuffer = 64 << 10;
+
+const std::uint8_t* Buffer() { return reinterpret_cast<const std::uint8_t*>(BenchData(kBuffer).data()); }
+
+// engine/<family>/<engine>/<workload> for every usable engine of a fused
+// family: each iteration calls `work` with the engine's function, and `work`
+// returns the bytes it fed, summed over the states.
+template <class Fn, class Work>
+void RegisterFused(engines::Family<Fn>& family, const char* workload, Work work) {
+    for (std::string_view engine : family.UsableEngines()) {
+        const std::string name =
+            "engine/" + std::string(family.Name()) + "/" + std::string(engine) + "/" + workload;
+        benchmark::RegisterBenchmark(name.c_str(), [&family, engine, work](benchmark::State& state) {
+            family.Force(engine);
+            std::int64_t bytes = 0;
+            for (auto _ : state) {
+                bytes += static_cast<std::int64_t>(work(family.Run()));
+                benchmark::ClobberMemory();
+            }
+            state.SetBytesProcessed(bytes);
+            family.Force("");
+        });
+    }
+}
+
+const bool kFusedRegistered = [] {
+    // The six sponges of the SHA-3, SHAKE and Keccak variants, one per rate,
+    // each fed as many blocks as the buffer holds of the widest rate.
+    RegisterFused(engines::keccakEach, "six-rates", [](engines::KeccakAbsorbEach absorb) {
+        static constexpr std::size_t kRates[] = {144, 136, 104, 72, 128, 168};
+        static std::array<std::array<std::uint64_t, 25>, std::size(kRates)> lanes{};
+        std::uint64_t* pointers[std::size(kRates)];
+        const std::uint8_t* blocks[std::size(kRates)];
+        for (std::size_t i = 0; i < std::size(kRates); ++i) {
+            pointers[i] = lanes[i].data();
+            blocks[i] = Buffer();
+        }
+        const std::size_t steps = kBuffer / 168;
+        absorb(pointers, blocks, kRates, std::size(kRates), steps);
+        return steps * std::accumulate(std::begin(kRates), std::end(kRates), std::size_t{0});
+    });
+    // SHA-224 and SHA-256.
+    RegisterFused(engines::sha256Shared, "two-states", [](engines::CompressShared32 compress) {
+        static std::array<std::array<std::uint32_t, 8>, 2> states{};
+        std::uint32_t* pointers[] = {states[0].data(), states[1].data()};
+        compress(pointers, 2, Buffer(), kBuffer / 64);
+        return 2 * kBuffer;
+    });
+    // The four SHA-512 sizes.
+    RegisterFused(engines::sha512Shared, "four-states", [](engines::CompressShared64 compress) {
+        static std::array<std::array<std::uint64_t, 8>, 4> states{};
+        std::uint64_t* pointers[] = {states[0].data(), states[1].data(), states[2].data(), states[3].data()};
+        compress(pointers, 4, Buffer(), kBuffer / 128);
+        return 4 * kBuffer;
+    });
+    // MD5, SHA-1, SHA-224 and SHA-256.
+    RegisterFused(engines::mixed64, "md5-sha1-sha256x2", [](engines::CompressMixed32 compress) {
+        static std::array<std::uint32_t, 4> md5{};
+        static std::array<std::uint32_t, 5> sha1{};
+        static std::array<std::array<std::uint32_t, 8>, 2> sha256{};
+        std::uint32_t* pointers[] = {sha256[0].data(), sha256[1].data()};
+        compress(md5.data(), sha1.data(), pointers, 2, Buffer(), kBuffer / 64);
+        return 4 * kBuffer;
     });
     return true;
 }();
