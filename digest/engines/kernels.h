@@ -50,6 +50,8 @@ void SHA512Avx2(std::uint64_t* state, const std::uint8_t* blocks, std::size_t co
 void SHA512Avx512(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void KeccakBmi(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
                std::size_t rate) noexcept;
+void KeccakEachAvx512(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                      std::size_t sponges, std::size_t steps) noexcept;
 #endif
 
 }  // namespace digest::engines
