@@ -1,9 +1,14 @@
 // Every engine of every family that this processor runs, forced in turn, on
-// a 64 KiB buffer: the digest that stands for the family. Not paired with
-// OpenSSL; the pairs elsewhere use the engine chosen automatically.
+// a 64 KiB buffer: for a single family the digest that stands for it, for a
+// fused one its engine function on the set of states it is made for. Not
+// paired with OpenSSL; the pairs elsewhere use the engine chosen
+// automatically.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <string>
 
 #include "bench_data.h"
@@ -36,36 +41,76 @@ const bool kRegistered = [] {
     return true;
 }();
 
-// ---- The fused SHA-512 family (SHA512x4) ------------------------------------
-// Every engine of the family, forced in turn, feeding one to four chaining
-// values the same 64 KiB of blocks. The bytes processed are the message's,
-// so a figure compares directly with one state's throughput in
-// engine/SHA512/...: four states at half that figure run twice as fast as
-// four separate passes.
-const bool kSHA512SharedRegistered = [] {
-    static constexpr const char* kStateCounts[] = {"one-state", "two-states", "three-states", "four-states"};
-    using digest::engines::sha512Shared;
-    for (std::string_view engine : sha512Shared.UsableEngines()) {
-        for (std::size_t states = 1; states <= 4; ++states) {
-            const std::string name = "engine/" + std::string(sha512Shared.Name()) + "/" + std::string(engine) +
-                                     "/" + kStateCounts[states - 1];
-            benchmark::RegisterBenchmark(name.c_str(), [engine, states](benchmark::State& state) {
-                sha512Shared.Force(engine);
-                const std::string& data = BenchData(static_cast<std::size_t>(state.range(0)));
-                const auto* blocks = reinterpret_cast<const std::uint8_t*>(data.data());
-                std::uint64_t words[4][8] = {};
-                std::uint64_t* pointers[4] = {words[0], words[1], words[2], words[3]};
-                for (auto _ : state) {
-                    sha512Shared.Run()(pointers, states, blocks, data.size() / 128);
-                    benchmark::DoNotOptimize(words);
-                }
-                state.SetBytesProcessed(state.iterations() * state.range(0));
-                sha512Shared.Force("");
-            })->Arg(64 << 10);
-        }
+namespace engines = digest::engines;
+
+constexpr std::size_t kBuffer = 64 << 10;
+
+const std::uint8_t* Buffer() { return reinterpret_cast<const std::uint8_t*>(BenchData(kBuffer).data()); }
+
+// engine/<family>/<engine>/<workload> for every usable engine of a fused
+// family: each iteration calls `work` with the engine's function, and `work`
+// returns the bytes it fed, summed over the states.
+template <class Fn, class Work>
+void RegisterFused(engines::Family<Fn>& family, const char* workload, Work work) {
+    for (std::string_view engine : family.UsableEngines()) {
+        const std::string name =
+            "engine/" + std::string(family.Name()) + "/" + std::string(engine) + "/" + workload;
+        benchmark::RegisterBenchmark(name.c_str(), [&family, engine, work](benchmark::State& state) {
+            family.Force(engine);
+            std::int64_t bytes = 0;
+            for (auto _ : state) {
+                bytes += static_cast<std::int64_t>(work(family.Run()));
+                benchmark::ClobberMemory();
+            }
+            state.SetBytesProcessed(bytes);
+            family.Force("");
+        });
     }
+}
+
+const bool kFusedRegistered = [] {
+    // The six sponges of the SHA-3, SHAKE and Keccak variants, one per rate,
+    // each fed as many blocks as the buffer holds of the widest rate.
+    RegisterFused(engines::keccakEach, "six-rates", [](engines::KeccakAbsorbEach absorb) {
+        static constexpr std::size_t kRates[] = {144, 136, 104, 72, 128, 168};
+        static std::array<std::array<std::uint64_t, 25>, std::size(kRates)> lanes{};
+        std::uint64_t* pointers[std::size(kRates)];
+        const std::uint8_t* blocks[std::size(kRates)];
+        for (std::size_t i = 0; i < std::size(kRates); ++i) {
+            pointers[i] = lanes[i].data();
+            blocks[i] = Buffer();
+        }
+        const std::size_t steps = kBuffer / 168;
+        absorb(pointers, blocks, kRates, std::size(kRates), steps);
+        return steps * std::accumulate(std::begin(kRates), std::end(kRates), std::size_t{0});
+    });
+    // SHA-224 and SHA-256.
+    RegisterFused(engines::sha256Shared, "two-states", [](engines::CompressShared32 compress) {
+        static std::array<std::array<std::uint32_t, 8>, 2> states{};
+        std::uint32_t* pointers[] = {states[0].data(), states[1].data()};
+        compress(pointers, 2, Buffer(), kBuffer / 64);
+        return 2 * kBuffer;
+    });
+    // The SHA-512 sizes, one to four of them.
+    static constexpr const char* kStateCounts[] = {"one-state", "two-states", "three-states", "four-states"};
+    for (std::size_t count = 1; count <= 4; ++count) {
+        RegisterFused(engines::sha512Shared, kStateCounts[count - 1], [count](engines::CompressShared64 compress) {
+            static std::array<std::array<std::uint64_t, 8>, 4> states{};
+            std::uint64_t* pointers[] = {states[0].data(), states[1].data(), states[2].data(), states[3].data()};
+            compress(pointers, count, Buffer(), kBuffer / 128);
+            return count * kBuffer;
+        });
+    }
+    // MD5, SHA-1, SHA-224 and SHA-256.
+    RegisterFused(engines::mixed64, "md5-sha1-sha256x2", [](engines::CompressMixed32 compress) {
+        static std::array<std::uint32_t, 4> md5{};
+        static std::array<std::uint32_t, 5> sha1{};
+        static std::array<std::array<std::uint32_t, 8>, 2> sha256{};
+        std::uint32_t* pointers[] = {sha256[0].data(), sha256[1].data()};
+        compress(md5.data(), sha1.data(), pointers, 2, Buffer(), kBuffer / 64);
+        return 4 * kBuffer;
+    });
     return true;
 }();
-// ---- End of the fused SHA-512 family ----------------------------------------
 
 }  // namespace

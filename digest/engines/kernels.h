@@ -55,6 +55,10 @@ void SHA512SharedAvx2(std::uint64_t* const* states, std::size_t stateCount, cons
                       std::size_t count) noexcept;
 void KeccakBmi(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
                std::size_t rate) noexcept;
+void KeccakEachAvx512(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                      std::size_t sponges, std::size_t steps) noexcept;
+void KeccakEachAvx2(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                    std::size_t sponges, std::size_t steps) noexcept;
 #endif
 
 }  // namespace digest::engines

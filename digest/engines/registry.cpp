@@ -17,6 +17,8 @@ bool HasShaNi(const cpu::Features& f) { return f.sha && f.sse41 && f.ssse3; }
 bool HasAvx2Bmi2(const cpu::Features& f) { return f.avx2 && f.bmi1 && f.bmi2; }
 bool HasAvx512Bmi2(const cpu::Features& f) { return f.avx512 && f.bmi1 && f.bmi2; }
 bool HasBmi(const cpu::Features& f) { return f.bmi1 && f.bmi2; }
+bool HasAvx512(const cpu::Features& f) { return f.avx512; }
+bool HasAvx2(const cpu::Features& f) { return f.avx2; }
 #endif
 
 constexpr Engine<Compress32> kMD5[] = {
@@ -69,6 +71,10 @@ constexpr Engine<CompressShared64> kSHA512Shared[] = {
 };
 
 constexpr Engine<KeccakAbsorbEach> kKeccakEach[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, KeccakEachAvx512},
+    {"avx2", HasAvx2, KeccakEachAvx2},
+#endif
     {"separate", Always, KeccakEachSeparate},
     {"portable", Always, KeccakEachPortable},
 };
