@@ -58,6 +58,7 @@ void RegisterFused(engines::Family<Fn>& family, const char* workload, Work work)
             "engine/" + std::string(family.Name()) + "/" + std::string(engine) + "/" + workload;
         benchmark::RegisterBenchmark(name.c_str(), [&family, engine, work](benchmark::State& state) {
             family.Force(engine);
+            Buffer();  // made on first use, which is not to be timed
             std::int64_t bytes = 0;
             for (auto _ : state) {
                 bytes += static_cast<std::int64_t>(work(family.Run()));
