@@ -3,15 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "digest/engines/interleave.h"
 #include "digest/engines/kernels.h"
 #include "digest/engines/shani_rounds.h"
 
 namespace digest::engines {
 
 void SHA1ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept {
-    shani::SHA1 sha1(state);
-    shani::Compress(sha1, blocks, count);
-    sha1.Store(state);
+    interleave::Run(blocks, count, shani::SHA1(state));
 }
 
 }  // namespace digest::engines

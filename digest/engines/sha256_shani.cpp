@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "digest/engines/interleave.h"
 #include "digest/engines/kernels.h"
 #include "digest/engines/shani_rounds.h"
 
@@ -11,9 +12,7 @@ namespace digest::engines {
 
 void SHA256ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept {
     std::uint32_t* const states[1] = {state};
-    shani::SHA256<1> sha256(states);
-    shani::Compress(sha256, blocks, count);
-    sha256.Store(states);
+    interleave::Run(blocks, count, shani::SHA256<1>(states));
 }
 
 }  // namespace digest::engines

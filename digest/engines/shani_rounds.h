@@ -1,21 +1,15 @@
 // The rounds of SHA-1 and SHA-256 with the x86 SHA extensions, four at a
 // time, shared by the SHA-NI engines of SHA-1 and SHA-256 and by those that
-// run them beside other functions (compiled with -msha -msse4.1). Internal
-// linkage, like everything the engine files share: each file gets its own
-// copy, compiled with its own instruction-set flags (see kernels.h).
-//
-// Each function is a type with the same members: Begin(block) before a
-// block, Rounds<G>() for its groups of four rounds, G = 0 to kGroups - 1,
-// End() after it, and Store(state) at the end. The groups of different
-// functions are independent of one another, so a caller may run them in any
-// mix.
+// run them beside other functions (compiled with -msha -msse4.1), as
+// functions of interleave.h. Internal linkage, like everything the engine
+// files share: each file gets its own copy, compiled with its own
+// instruction-set flags (see kernels.h).
 #pragma once
 
 #include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "digest/engines/sha2_constants.h"
 
@@ -35,14 +29,10 @@ class SHA1 {
 public:
     static constexpr int kGroups = 20;
 
-    explicit SHA1(const std::uint32_t* state)
-        : abcd_(_mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B)),
+    explicit SHA1(std::uint32_t* state)
+        : state_(state),
+          abcd_(_mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B)),
           e_(_mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0)) {}
-
-    void Store(std::uint32_t* state) const {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_shuffle_epi32(abcd_, 0x1B));
-        state[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e_, 3));
-    }
 
     [[gnu::always_inline]] void Begin(const std::uint8_t* block) {
         abcdSaved_ = abcd_;
@@ -80,7 +70,13 @@ public:
         abcd_ = _mm_add_epi32(abcd_, abcdSaved_);
     }
 
+    void Store() const {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(state_), _mm_shuffle_epi32(abcd_, 0x1B));
+        state_[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e_, 3));
+    }
+
 private:
+    std::uint32_t* state_;
     __m128i abcd_;
     __m128i e_;         // E in the highest lane, before round 0 of the block
     __m128i previous_;  // {A, B, C, D} before the last four rounds
@@ -100,7 +96,7 @@ class SHA256 {
 public:
     static constexpr int kGroups = 16;
 
-    explicit SHA256(std::uint32_t* const* states) {
+    explicit SHA256(std::uint32_t* const* states) : states_(states) {
         // From {A, B, C, D} and {E, F, G, H} (A in the lowest lane) to the
         // instruction's {A, B, E, F} and {C, D, G, H} (A in the highest
         // lane).
@@ -111,15 +107,6 @@ public:
             const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
             abef_[i] = _mm_alignr_epi8(cdab, efgh, 8);
             cdgh_[i] = _mm_blend_epi16(efgh, cdab, 0xF0);
-        }
-    }
-
-    void Store(std::uint32_t* const* states) const {
-        for (std::size_t i = 0; i < N; ++i) {
-            const __m128i feba = _mm_shuffle_epi32(abef_[i], 0x1B);
-            const __m128i dchg = _mm_shuffle_epi32(cdgh_[i], 0xB1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(states[i]), _mm_blend_epi16(feba, dchg, 0xF0));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(states[i] + 4), _mm_alignr_epi8(dchg, feba, 8));
         }
     }
 
@@ -161,27 +148,21 @@ public:
         }
     }
 
+    void Store() const {
+        for (std::size_t i = 0; i < N; ++i) {
+            const __m128i feba = _mm_shuffle_epi32(abef_[i], 0x1B);
+            const __m128i dchg = _mm_shuffle_epi32(cdgh_[i], 0xB1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(states_[i]), _mm_blend_epi16(feba, dchg, 0xF0));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(states_[i] + 4), _mm_alignr_epi8(dchg, feba, 8));
+        }
+    }
+
 private:
+    std::uint32_t* const* states_;
     __m128i abef_[N], cdgh_[N];
     __m128i abefSaved_[N], cdghSaved_[N];
     __m128i m_[4];  // schedule words of groups g .. g + 3, by g % 4
 };
-
-// Every group of a block, in order.
-template <class Function, int... G>
-[[gnu::always_inline]] inline void AllRounds(Function& f, std::integer_sequence<int, G...>) {
-    (f.template Rounds<G>(), ...);
-}
-
-// `count` blocks through one function alone.
-template <class Function>
-[[gnu::always_inline]] inline void Compress(Function& f, const std::uint8_t* blocks, std::size_t count) {
-    for (; count > 0; --count, blocks += 64) {
-        f.Begin(blocks);
-        AllRounds(f, std::make_integer_sequence<int, Function::kGroups>{});
-        f.End();
-    }
-}
 
 }  // namespace shani
 
