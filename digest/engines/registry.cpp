@@ -85,6 +85,7 @@ constexpr Engine<KeccakAbsorbEach> kKeccakEach[] = {
 constexpr Engine<CompressMixed32> kMixed64[] = {
 #if DIGEST_X86_ENGINES
     {"sha-ni", HasShaNi, Mixed64ShaNi},
+    {"avx2-bmi2", HasAvx2Bmi2, Mixed64Avx2},
 #endif
     {"separate", Always, Mixed64Separate},
     {"portable", Always, Mixed64Portable},
