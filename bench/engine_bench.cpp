@@ -49,7 +49,8 @@ const std::uint8_t* Buffer() { return reinterpret_cast<const std::uint8_t*>(Benc
 
 // engine/<family>/<engine>/<workload> for every usable engine of a fused
 // family: each iteration calls `work` with the engine's function, and `work`
-// returns the bytes it fed, summed over the states.
+// returns the bytes to count: those fed, summed over the states, or for
+// SHA256x2 and Mixed64 the message's (see there).
 template <class Fn, class Work>
 void RegisterFused(engines::Family<Fn>& family, const char* workload, Work work) {
     for (std::string_view engine : family.UsableEngines()) {
@@ -57,6 +58,7 @@ void RegisterFused(engines::Family<Fn>& family, const char* workload, Work work)
             "engine/" + std::string(family.Name()) + "/" + std::string(engine) + "/" + workload;
         benchmark::RegisterBenchmark(name.c_str(), [&family, engine, work](benchmark::State& state) {
             family.Force(engine);
+            Buffer();  // made on first use, which is not to be timed
             std::int64_t bytes = 0;
             for (auto _ : state) {
                 bytes += static_cast<std::int64_t>(work(family.Run()));
@@ -84,13 +86,6 @@ const bool kFusedRegistered = [] {
         absorb(pointers, blocks, kRates, std::size(kRates), steps);
         return steps * std::accumulate(std::begin(kRates), std::end(kRates), std::size_t{0});
     });
-    // SHA-224 and SHA-256.
-    RegisterFused(engines::sha256Shared, "two-states", [](engines::CompressShared32 compress) {
-        static std::array<std::array<std::uint32_t, 8>, 2> states{};
-        std::uint32_t* pointers[] = {states[0].data(), states[1].data()};
-        compress(pointers, 2, Buffer(), kBuffer / 64);
-        return 2 * kBuffer;
-    });
     // The SHA-512 sizes, one to four of them.
     static constexpr const char* kStateCounts[] = {"one-state", "two-states", "three-states", "four-states"};
     for (std::size_t count = 1; count <= 4; ++count) {
@@ -101,16 +96,41 @@ const bool kFusedRegistered = [] {
             return count * kBuffer;
         });
     }
-    // MD5, SHA-1, SHA-224 and SHA-256.
-    RegisterFused(engines::mixed64, "md5-sha1-sha256x2", [](engines::CompressMixed32 compress) {
-        static std::array<std::uint32_t, 4> md5{};
-        static std::array<std::uint32_t, 5> sha1{};
-        static std::array<std::array<std::uint32_t, 8>, 2> sha256{};
-        std::uint32_t* pointers[] = {sha256[0].data(), sha256[1].data()};
-        compress(md5.data(), sha1.data(), pointers, 2, Buffer(), kBuffer / 64);
-        return 4 * kBuffer;
-    });
     return true;
 }();
+
+// ---- SHA256x2 and Mixed64: the digests of one message ----------------------
+// These count the message's bytes once, whatever the number of states: the
+// rate at which one message gets all the digests of the workload.
+const bool kMessageRegistered = [] {
+    // SHA-224 and SHA-256.
+    RegisterFused(engines::sha256Shared, "two-states", [](engines::CompressShared32 compress) {
+        static std::array<std::array<std::uint32_t, 8>, 2> states{};
+        std::uint32_t* pointers[] = {states[0].data(), states[1].data()};
+        compress(pointers, 2, Buffer(), kBuffer / 64);
+        return kBuffer;
+    });
+    // MD5 and SHA-1 with both, none or only SHA-224 and SHA-256.
+    struct Mixed {
+        const char* workload;
+        bool md5, sha1;
+        std::size_t sha256Count;
+    };
+    static constexpr Mixed kWorkloads[] = {
+        {"md5+sha1+sha256x2", true, true, 2}, {"md5+sha1", true, true, 0}, {"sha256x2", false, false, 2}};
+    for (const Mixed& mixed : kWorkloads) {
+        RegisterFused(engines::mixed64, mixed.workload, [mixed](engines::CompressMixed32 compress) {
+            static std::array<std::uint32_t, 4> md5{};
+            static std::array<std::uint32_t, 5> sha1{};
+            static std::array<std::array<std::uint32_t, 8>, 2> sha256{};
+            std::uint32_t* pointers[] = {sha256[0].data(), sha256[1].data()};
+            compress(mixed.md5 ? md5.data() : nullptr, mixed.sha1 ? sha1.data() : nullptr, pointers,
+                     mixed.sha256Count, Buffer(), kBuffer / 64);
+            return kBuffer;
+        });
+    }
+    return true;
+}();
+// ---- End of SHA256x2 and Mixed64 ------------------------------------------
 
 }  // namespace

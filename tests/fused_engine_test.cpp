@@ -42,7 +42,8 @@ class FusedEngine : public EngineTest {};
 
 TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
     if (Runs(engines::sha256Shared)) {
-        for (std::size_t states = 1; states <= 2; ++states) {
+        // The units pass one or two states; more go in pairs and one alone.
+        for (std::size_t states = 1; states <= 5; ++states) {
             for (std::size_t count : kBlockCounts) {
                 const Blocks blocks(64, count);
                 std::vector<std::array<std::uint32_t, 8>> got(states), want(states);
@@ -105,7 +106,8 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
         }
     }
     if (Runs(engines::mixed64)) {
-        for (int parts = 0; parts < 12; ++parts) {
+        // The units pass up to two SHA-256 states; more go on their own.
+        for (int parts = 0; parts < 20; ++parts) {
             const bool withMD5 = (parts & 1) != 0, withSHA1 = (parts & 2) != 0;
             const std::size_t sha256Count = static_cast<std::size_t>(parts >> 2);
             for (std::size_t count : kBlockCounts) {

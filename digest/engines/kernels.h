@@ -45,8 +45,14 @@ void Mixed64Separate(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* con
 #if DIGEST_X86_ENGINES
 void SHA1ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA256ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
+void SHA256SharedShaNi(std::uint32_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
+                       std::size_t count) noexcept;
+void Mixed64ShaNi(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
+                  const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA1Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA256Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
+void Mixed64Avx2(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
+                 const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512Avx2(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512Avx512(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512SharedAvx512(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,

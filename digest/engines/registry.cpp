@@ -57,6 +57,9 @@ constexpr Engine<KeccakAbsorb> kKeccak[] = {
 };
 
 constexpr Engine<CompressShared32> kSHA256Shared[] = {
+#if DIGEST_X86_ENGINES
+    {"sha-ni", HasShaNi, SHA256SharedShaNi},
+#endif
     {"separate", Always, SHA256SharedSeparate},
     {"portable", Always, SHA256SharedPortable},
 };
@@ -80,6 +83,10 @@ constexpr Engine<KeccakAbsorbEach> kKeccakEach[] = {
 };
 
 constexpr Engine<CompressMixed32> kMixed64[] = {
+#if DIGEST_X86_ENGINES
+    {"sha-ni", HasShaNi, Mixed64ShaNi},
+    {"avx2-bmi2", HasAvx2Bmi2, Mixed64Avx2},
+#endif
     {"separate", Always, Mixed64Separate},
     {"portable", Always, Mixed64Portable},
 };

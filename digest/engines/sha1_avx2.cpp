@@ -84,28 +84,6 @@ template <int... J>
     (Step<J>(w, wk, first, second), ...);
 }
 
-// Round T: e += rol5(a) + f(b, c, d) + K + W[t]; b = rol30(b); the words
-// then change roles instead of places. The chain from round to round runs
-// through a: the next a is this e plus rol5(a), added last, so that rorx and
-// one addition separate two rounds; b, the a of the round before, enters
-// through f two operations earlier. The functions are written as sums of
-// parts with no bit in common, which the additions take one at a time:
-// Ch = (b & c) + (~b & d) (andn), Maj = (c & d) + (b & (c ^ d)).
-template <int T>
-[[gnu::always_inline]] inline void Round(u32 a, u32& b, u32 c, u32 d, u32& e, u32 wk) {
-    const u32 x = e + wk;
-    u32 partial;
-    if constexpr (T < 20) {
-        partial = Settled(Settled(x + (b & c)) + (~b & d));
-    } else if constexpr (T < 40 || T >= 60) {
-        partial = Settled(x + (b ^ Settled(c ^ d)));
-    } else {
-        partial = Settled(Settled(x + (c & d)) + (b & (c ^ d)));
-    }
-    e = partial + Rol(a, 5);
-    b = Rol(b, 30);
-}
-
 // Round T (0 to 159) of a pair, T / 80 being the block, its words at wk
 // (see Step); a block's last round adds the words into the state. Every
 // eighth round starts with step T / 8 of the schedules of the next pair
@@ -116,8 +94,8 @@ template <int T>
     if constexpr (T % 8 == 0) Step<T / 8>(w, wkNext, first, second);
     // Round t works on (a, b, c, d, e) rotated right by t mod 5 places.
     constexpr int t = T % 80, r = t % 5;
-    Round<t>(v[(5 - r) % 5], v[(6 - r) % 5], v[(7 - r) % 5], v[(8 - r) % 5], v[(9 - r) % 5],
-             wk[8 * (t / 4) + 4 * (T / 80) + t % 4]);
+    SHA1Round<t>(v[(5 - r) % 5], v[(6 - r) % 5], v[(7 - r) % 5], v[(8 - r) % 5], v[(9 - r) % 5],
+                 wk[8 * (t / 4) + 4 * (T / 80) + t % 4]);
     if constexpr (t == 79) {
         for (int i = 0; i < 5; ++i) v[i] = state[i] += v[i];
     }

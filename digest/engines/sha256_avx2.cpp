@@ -80,31 +80,12 @@ inline void ScheduleStep(int j, const std::uint8_t* first, const std::uint8_t* s
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(wk + 8 * j), _mm256_add_epi32(x, k));
 }
 
-// One round; T1 goes into d (the next e) and T1 + T2 into h (the next a),
-// and the words change roles instead of places. Both chains that carry from
-// round to round are four operations long:
-// - next e = ((d + h + W[t] + K[t]) + (e & f) + (~e & g)) + Sigma1(e), Sigma1
-//   added last; (e & f) + (~e & g) is Ch(e, f, g), the two having no bit in
-//   common, and andn makes the second in one instruction;
-// - next a = next e - d + T2, as (next e + ((b & c) - d + (a & (b ^ c)))) +
-//   Sigma0(a), Sigma0 added last; (b & c) + (a & (b ^ c)) is Maj(a, b, c)
-//   (again no bit in common), and b & c, b ^ c are ready a round early.
-// Nothing but the eight words lives from one round to the next.
-[[gnu::always_inline]] inline void Round(u32 a, u32 b, u32 c, u32& d, u32 e, u32 f, u32 g, u32& h, u32 wk) {
-    const u32 hk = h + wk;
-    const u32 sigma1 = Ror(e, 6) ^ Ror(e, 11) ^ Ror(e, 25);
-    const u32 nextE = Settled(Settled(Settled(d + hk) + (e & f)) + (~e & g)) + sigma1;
-    const u32 sigma0 = Ror(a, 2) ^ Ror(a, 13) ^ Ror(a, 22);
-    h = Settled(nextE + Settled(((b & c) - d) + (a & (b ^ c)))) + sigma0;
-    d = nextE;
-}
-
 // Eight rounds, whose words start at wk (a block's words are in groups of
 // four, eight apart; see ScheduleStep); after them the words are back in
 // their places. Round I works on (a, ..., h) rotated right by I places.
 template <int... I>
 [[gnu::always_inline]] inline void EightRounds(u32 (&v)[8], const u32* wk, std::integer_sequence<int, I...>) {
-    (Round(v[(8 - I) % 8], v[(9 - I) % 8], v[(10 - I) % 8], v[(11 - I) % 8], v[(12 - I) % 8], v[(13 - I) % 8],
+    (SHA256Round(v[(8 - I) % 8], v[(9 - I) % 8], v[(10 - I) % 8], v[(11 - I) % 8], v[(12 - I) % 8], v[(13 - I) % 8],
            v[(14 - I) % 8], v[(15 - I) % 8], wk[8 * (I / 4) + I % 4]),
      ...);
 }
