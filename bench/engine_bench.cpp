@@ -8,7 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <numeric>
+#include <algorithm>
 #include <string>
 
 #include "bench_data.h"
@@ -49,8 +49,9 @@ const std::uint8_t* Buffer() { return reinterpret_cast<const std::uint8_t*>(Benc
 
 // engine/<family>/<engine>/<workload> for every usable engine of a fused
 // family: each iteration calls `work` with the engine's function, and `work`
-// returns the bytes to count: those fed, summed over the states, or for
-// SHA256x2 and Mixed64 the message's (see there).
+// returns the bytes to count: the message's, once whatever the number of
+// states, so that a figure is the rate at which one message gets all the
+// digests of the workload.
 template <class Fn, class Work>
 void RegisterFused(engines::Family<Fn>& family, const char* workload, Work work) {
     for (std::string_view engine : family.UsableEngines()) {
@@ -72,19 +73,39 @@ void RegisterFused(engines::Family<Fn>& family, const char* workload, Work work)
 
 const bool kFusedRegistered = [] {
     // The six sponges of the SHA-3, SHAKE and Keccak variants, one per rate,
-    // each fed as many blocks as the buffer holds of the widest rate.
+    // each absorbing the whole buffer: each call takes every sponge that has
+    // blocks left, for as many steps as all of them have (as the one-pass
+    // digests feed them).
     RegisterFused(engines::keccakEach, "six-rates", [](engines::KeccakAbsorbEach absorb) {
         static constexpr std::size_t kRates[] = {144, 136, 104, 72, 128, 168};
         static std::array<std::array<std::uint64_t, 25>, std::size(kRates)> lanes{};
-        std::uint64_t* pointers[std::size(kRates)];
-        const std::uint8_t* blocks[std::size(kRates)];
+        std::size_t left[std::size(kRates)];
+        const std::uint8_t* next[std::size(kRates)];
         for (std::size_t i = 0; i < std::size(kRates); ++i) {
-            pointers[i] = lanes[i].data();
-            blocks[i] = Buffer();
+            left[i] = kBuffer / kRates[i];
+            next[i] = Buffer();
         }
-        const std::size_t steps = kBuffer / 168;
-        absorb(pointers, blocks, kRates, std::size(kRates), steps);
-        return steps * std::accumulate(std::begin(kRates), std::end(kRates), std::size_t{0});
+        for (;;) {
+            std::uint64_t* pointers[std::size(kRates)];
+            const std::uint8_t* blocks[std::size(kRates)];
+            std::size_t rates[std::size(kRates)];
+            std::size_t active = 0, steps = 0;
+            for (std::size_t i = 0; i < std::size(kRates); ++i) {
+                if (left[i] == 0) continue;
+                pointers[active] = lanes[i].data();
+                blocks[active] = next[i];
+                rates[active] = kRates[i];
+                steps = active++ == 0 ? left[i] : std::min(steps, left[i]);
+            }
+            if (active == 0) break;
+            absorb(pointers, blocks, rates, active, steps);
+            for (std::size_t i = 0; i < std::size(kRates); ++i) {
+                if (left[i] == 0) continue;
+                next[i] += steps * kRates[i];
+                left[i] -= steps;
+            }
+        }
+        return kBuffer;
     });
     // The SHA-512 sizes, one to four of them.
     static constexpr const char* kStateCounts[] = {"one-state", "two-states", "three-states", "four-states"};
@@ -93,15 +114,12 @@ const bool kFusedRegistered = [] {
             static std::array<std::array<std::uint64_t, 8>, 4> states{};
             std::uint64_t* pointers[] = {states[0].data(), states[1].data(), states[2].data(), states[3].data()};
             compress(pointers, count, Buffer(), kBuffer / 128);
-            return count * kBuffer;
+            return kBuffer;
         });
     }
     return true;
 }();
 
-// ---- SHA256x2 and Mixed64: the digests of one message ----------------------
-// These count the message's bytes once, whatever the number of states: the
-// rate at which one message gets all the digests of the workload.
 const bool kMessageRegistered = [] {
     // SHA-224 and SHA-256.
     RegisterFused(engines::sha256Shared, "two-states", [](engines::CompressShared32 compress) {
@@ -131,6 +149,5 @@ const bool kMessageRegistered = [] {
     }
     return true;
 }();
-// ---- End of SHA256x2 and Mixed64 ------------------------------------------
 
 }  // namespace
