@@ -15,6 +15,7 @@
 #include "sigprint/platform.h"
 #include "sigprint/sigprint.h"
 #include "support/files_fixture.h"
+#include "support/memory_faults.h"
 #include "support/oracle.h"
 #include "support/process.h"
 
@@ -148,4 +149,40 @@ TEST_F(SigprintFiles, StopsAtTheFirstLineThatCannotBeWritten) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, writeError);
     EXPECT_EQ(result.out, "");
+}
+
+// Memory that runs out once "b" is open, for allocations of at least the
+// given size. 100000 bytes refuses only the large stdio buffer of the file,
+// and stdio's own must serve; 1000 bytes also the 4096-byte read buffer
+// (std::bad_alloc) and 1 byte the digest's context too (EOutOfMemory). The
+// run then ends with one line and the read-error status; the line of "a"
+// stays and none of "b" is begun.
+TEST_F(SigprintFiles, EndsWithOneLineWhenMemoryRunsOut) {
+    if (!kMemoryFaults) GTEST_SKIP() << kNoMemoryFaults;
+    const std::string big = PatternBytes(300000);
+    Write("a", "a");
+    Write("b", big);
+    Write("c", "c");
+    const std::string exhausted = "sigprint: memory exhausted\n";
+    const struct {
+        std::string opened;
+        std::size_t limit;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"b", 100000, 0, Line("a", "a") + Line(big, "b") + Line("c", "c"), ""},
+        {"b", 1000, 1, Line("a", "a"), exhausted},
+        {"b", 1, 1, Line("a", "a"), exhausted},
+        {"a", 1, 1, "", exhausted},
+    };
+    for (const auto& c : cases) {
+        ProcessOptions options;
+        options.environment = MemoryRunsOutAfterOpening(c.opened, c.limit);
+        const ProcessResult result = RunSigprint({"a", "b", "c"}, options);
+        const std::string label = c.opened + " opened, " + std::to_string(c.limit) + " bytes";
+        EXPECT_EQ(result.status, c.status) << label;
+        EXPECT_EQ(result.out, c.out) << label;
+        EXPECT_EQ(result.err, c.err) << label;
+    }
 }

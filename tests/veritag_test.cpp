@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/files_fixture.h"
+#include "support/memory_faults.h"
 #include "support/oracle.h"
 #include "support/process.h"
 #include "veritag/option_scanner.h"
@@ -435,6 +436,49 @@ TEST_F(VeritagFiles, HeadsItsMessagesWithTheNameAsInvoked) {
     const ProcessResult usage = RunProgram({"./md5check", "-q"});
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(usage.err.substr(0, 37), "./md5check: illegal option -- q\n(md5/");
+}
+
+// Memory that runs out once "b" is open, for allocations of at least the
+// given size. 100000 bytes refuses only the large stdio buffer of the file,
+// and stdio's own must serve; 1000 bytes also the 1024-byte read buffer
+// (std::bad_alloc) and 1 byte the digest's context too (EOutOfMemory). The
+// run then ends with one line, headed by the name the program was invoked
+// by, and the read-error status: in generate mode the line of "a" stays and
+// none of "b" is begun; in check mode the entries before "b" are reported.
+TEST_F(VeritagFiles, EndsWithOneLineWhenMemoryRunsOut) {
+    if (!kMemoryFaults) GTEST_SKIP() << kNoMemoryFaults;
+    const std::string big = PatternBytes(300000);
+    Write("a", "a");
+    Write("b", big);
+    Write("c", "c");
+    const std::string all = Entry("a", "a") + Entry(big, "b") + Entry("c", "c");
+    Write("list", all);
+    const std::string exhausted = Message("memory exhausted");
+    const struct {
+        std::vector<std::string> args;
+        std::string opened;
+        std::size_t limit;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"a", "b", "c"}, "b", 100000, 0, all, ""},
+        {{"a", "b", "c"}, "b", 1000, 2, Entry("a", "a"), exhausted},
+        {{"a", "b", "c"}, "b", 1, 2, Entry("a", "a"), exhausted},
+        {{"-b", "b", "c"}, "b", 1, 2, "", exhausted},
+        {{"-vc", "list"}, "b", 100000, 0, "", "a              OK\nb              OK\nc              OK\n"},
+        {{"-vc", "list"}, "b", 1000, 2, "", "a              OK\nb              " + exhausted},
+        {{"-c", "list"}, "b", 1, 2, "", exhausted},
+    };
+    for (const auto& c : cases) {
+        ProcessOptions options;
+        options.environment = MemoryRunsOutAfterOpening(c.opened, c.limit);
+        const ProcessResult result = RunVeritag(c.args, options);
+        const std::string label = ::testing::PrintToString(c.args) + ", " + std::to_string(c.limit) + " bytes";
+        EXPECT_EQ(result.status, c.status) << label;
+        EXPECT_EQ(result.out, c.out) << label;
+        EXPECT_EQ(result.err, c.err) << label;
+    }
 }
 
 // In-process runs for failures the file system cannot be made to produce on
