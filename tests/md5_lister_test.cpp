@@ -129,14 +129,31 @@ TEST_F(ListerFiles, ReportsErrorsPerrorStyleAndGoesOn) {
     EXPECT_EQ(result.err, Report("x*", ENOENT) + Report("MD5 digest", EISDIR) + Report("missing", ENOENT));
 }
 
+// The full device, buffered: the failure shows when the lines are flushed at
+// the end; or unbuffered: the first line fails, and the run stops there, so
+// the name before it on the command line, which does not exist, is never
+// tried. The report names the error of the write that failed.
 TEST_F(ListerFiles, FailsWhenItsLinesCannotBeWritten) {
     Write("a", "a");
-    std::FILE* full = std::fopen("/dev/full", "w");
-    ASSERT_NE(full, nullptr);
-    const InProcessResult result = RunLister({"a"}, full);
-    std::fclose(full);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Report("standard output", ENOSPC));
+    const struct {
+        std::vector<std::string> names;
+        bool unbuffered;
+    } cases[] = {
+        {{"a"}, false},
+        {{"a"}, true},
+        {{"missing", "a", "a"}, true},
+    };
+    for (const auto& c : cases) {
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        if (c.unbuffered) {
+            ASSERT_EQ(std::setvbuf(full, nullptr, _IONBF, 0), 0);
+        }
+        const InProcessResult result = RunLister(c.names, full);
+        std::fclose(full);
+        EXPECT_EQ(result.status, 1) << ::testing::PrintToString(c.names);
+        EXPECT_EQ(result.err, Report("standard output", ENOSPC)) << ::testing::PrintToString(c.names);
+    }
 }
 
 // Memory that runs out, for requests of at least the given size: 100000

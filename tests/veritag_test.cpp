@@ -564,15 +564,31 @@ TEST_F(VeritagInProcess, ReportsAStandardInputThatFailsToRead) {
     }
 }
 
+// The full device, buffered: the failure shows when the line is flushed; or
+// unbuffered: the first line fails, and the run stops there, so the later
+// name that does not exist is never tried.
 TEST_F(VeritagInProcess, ReportsDigestLinesThatCouldNotBeWritten) {
     Write("a", "a");
-    for (const std::vector<std::string>& words : {std::vector<std::string>{"vt", "a"}, {"vt"}}) {
+    const struct {
+        std::vector<std::string> words;
+        bool unbuffered;
+    } cases[] = {
+        {{"vt", "a"}, false},
+        {{"vt"}, false},
+        {{"vt"}, true},
+        {{"vt", "a", "a", "missing"}, true},
+        {{"vt", "-b", "a", "missing"}, true},
+    };
+    for (const auto& c : cases) {
         std::FILE* full = std::fopen("/dev/full", "w");
         ASSERT_NE(full, nullptr);
+        if (c.unbuffered) {
+            ASSERT_EQ(std::setvbuf(full, nullptr, _IONBF, 0), 0);
+        }
         std::FILE* in = std::tmpfile();
-        const InProcess result = RunInProcess(words, in, full);
+        const InProcess result = RunInProcess(c.words, in, full);
         std::fclose(in);
-        EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err, "vt: write error on stdout\n");
+        EXPECT_EQ(result.status, 2) << ::testing::PrintToString(c.words);
+        EXPECT_EQ(result.err, "vt: write error on stdout\n") << ::testing::PrintToString(c.words);
     }
 }
