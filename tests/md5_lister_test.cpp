@@ -68,6 +68,9 @@ std::string Line(const std::string& contents, const std::string& name) {
     return OpenSslHex("MD5", contents) + "  " + name + "\n";
 }
 
+// The backslash in front of an escaped list line.
+const std::string kEscape = "\\";
+
 std::string Report(const std::string& name, int error) { return name + ": " + std::strerror(error) + "\n"; }
 
 InProcessResult RunLister(const std::vector<std::string>& args, std::FILE* out = nullptr) {
@@ -109,6 +112,21 @@ TEST_F(ListerFiles, ListsFromTheLastNameToTheFirstAcrossRequestBoundaries) {
         if (name != longName) Write(name, name);
         names.push_back(name);
         expected.insert(0, Line(name == longName ? "long" : name, name));
+    }
+    // Names holding a newline are written escaped: a backslash in front of
+    // the digest, "\n" for each newline and "\\" for each backslash; a
+    // backslash in a name without a newline stays as it is.
+    const struct {
+        std::string name;
+        std::string line;
+    } escapes[] = {
+        {"n\nl", kEscape + OpenSslHex("MD5", "n\nl") + "  n\\nl\n"},
+        {"n\\\nl", kEscape + OpenSslHex("MD5", "n\\\nl") + "  n\\\\\\nl\n"},
+        {"b\\s", OpenSslHex("MD5", "b\\s") + "  b\\s\n"},
+    };
+    for (const auto& e : escapes) {
+        names.push_back(Write(e.name, e.name));
+        expected.insert(0, e.line);
     }
     ASSERT_EQ(Line("", "e"), "d41d8cd98f00b204e9800998ecf8427e  e\n");
     const InProcessResult result = RunLister(names);
