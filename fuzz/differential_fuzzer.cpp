@@ -1,8 +1,10 @@
 // Differential target: one message through every entry point of one
 // algorithm (one-shot, block-wise, stream, incremental), with split points,
 // stream positions, counts and, for the Keccak family, output lengths taken
-// from the input. All of them must agree with each other and, where OpenSSL's
-// libcrypto has the algorithm, with OpenSSL.
+// from the input. All of them must agree with each other and with an outside
+// oracle: OpenSSL's libcrypto where it has the algorithm, the reference
+// Keccak sponge (tests/support/reference_keccak.h) for the Keccak submission
+// variants and Keccak_b, which OpenSSL lacks.
 //
 // Input layout (FuzzedDataProvider): control values first, the message last.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -16,12 +18,12 @@
 #include <vector>
 
 #include "digest/errors.h"
-#include "digest/core/hex.h"
 #include "digest/md5.h"
 #include "digest/sha1.h"
 #include "digest/sha2.h"
 #include "digest/sha3.h"
 #include "support/memory_stream.h"
+#include "support/reference_keccak.h"
 #include "support/units.h"
 
 namespace {
@@ -45,6 +47,17 @@ struct Plan {
     std::fprintf(stderr, "%s: %s gave\n  %s\nexpected\n  %s\n(message of %zu bytes, hashBits %u)\n", algorithm,
                  entryPoint, got.c_str(), expected.c_str(), plan.message.size(), plan.hashBits);
     std::abort();
+}
+
+// Lower-case hexadecimal of raw bytes, for the oracles' output.
+std::string LowerHexOf(const unsigned char* bytes, std::size_t count) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0x0F];
+    }
+    return text;
 }
 
 // The digest text of an entry point, or "!" and the message of the library
@@ -74,7 +87,14 @@ std::string OpenSslHex(const char* name, const std::string& message, std::size_t
     }
     EVP_MD_CTX_free(context);
     if (!ok) std::abort();
-    return testing_support::units::LowerHex(digest::BytesToHex(out.data(), length));
+    return LowerHexOf(out.data(), length);
+}
+
+// The reference sponge of the variant U, `outputBytes` long.
+template <class U>
+std::string ReferenceHex(const std::string& message, std::size_t outputBytes) {
+    const std::string bytes = testing_support::ReferenceKeccak(U::kBlock, U::kPad, message, outputBytes);
+    return LowerHexOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 template <class U>
@@ -169,6 +189,12 @@ void ExpectOracle(const char* name, const char* evpName, std::size_t xofBytes, c
     if (ours != theirs) Mismatch(name, "OpenSSL", ours, theirs, plan);
 }
 
+template <class U>
+void ExpectReference(std::size_t outputBytes, const std::string& ours, const Plan& plan) {
+    const std::string theirs = ReferenceHex<U>(plan.message, outputBytes);
+    if (ours != theirs) Mismatch(U::kLabel, "reference sponge", ours, theirs, plan);
+}
+
 // The digests U whose output length the caller chooses.
 template <class U>
 constexpr bool kVariable = false;
@@ -176,7 +202,8 @@ template <digest::TKeccakHashSize S>
 constexpr bool kVariable<testing_support::units::SHA3<S>> = testing_support::units::SHA3<S>::kVariable;
 
 // Every entry point of U over the plan, then the outcome against OpenSSL
-// where it has the function, or against the rules for the output length.
+// where it has the function, against the reference sponge for the other
+// Keccak variants, or against the rules for the output length.
 template <class U>
 void CheckDigest(const Plan& plan) {
     if constexpr (requires { U::bits; }) U::bits = plan.hashBits;
@@ -190,11 +217,15 @@ void CheckDigest(const Plan& plan) {
             }
         } else if (U::kOpenSsl != nullptr && plan.hashBits != 0) {
             ExpectOracle(U::kLabel, U::kOpenSsl, plan.hashBits / 8, ours, plan);
+        } else if (U::kOpenSsl == nullptr) {
+            ExpectReference<U>(plan.hashBits / 8, ours, plan);
         } else if (ours.size() != plan.hashBits / 4) {
             Mismatch(U::kLabel, "output length", ours, std::to_string(plan.hashBits / 4) + " digits", plan);
         }
     } else if (U::kOpenSsl != nullptr) {
         ExpectOracle(U::kLabel, U::kOpenSsl, 0, ours, plan);
+    } else if constexpr (requires { U::kPad; }) {
+        ExpectReference<U>(U::kDigestBytes, ours, plan);
     }
 }
 
