@@ -1,19 +1,31 @@
 // Differential target: one message through every entry point of one
-// algorithm (one-shot, block-wise, stream, incremental), with split points,
-// stream positions, counts and, for the Keccak family, output lengths taken
-// from the input. All of them must agree with each other and with an outside
-// oracle: OpenSSL's libcrypto where it has the algorithm, the reference
-// Keccak sponge (tests/support/reference_keccak.h) for the Keccak submission
-// variants and Keccak_b, which OpenSSL lacks.
+// algorithm (one-shot, block-wise, stream, file, incremental), with split
+// points, stream positions, counts and, for the Keccak family, output
+// lengths taken from the input. All of them must agree with each other and
+// with an outside oracle: OpenSSL's libcrypto where it has the algorithm,
+// the reference Keccak sponge (tests/support/reference_keccak.h) for the
+// Keccak submission variants and Keccak_b, which OpenSSL lacks.
+//
+// The same input also drives, independently of the algorithm chosen, the
+// named-file stream (digest::TFileStream) over a file in memory, with random
+// request sizes and repositionings, so that its read-ahead buffer is filled,
+// drained and skipped in every way; the bytes it delivers and its positions
+// are compared with the file's.
+//
+// Files are memory files (memfd_create), opened by their /proc/self/fd
+// names as any named file is.
 //
 // Input layout (FuzzedDataProvider): control values first, the message last.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <openssl/evp.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +34,7 @@
 #include "digest/sha1.h"
 #include "digest/sha2.h"
 #include "digest/sha3.h"
+#include "digest/stream.h"
 #include "support/memory_stream.h"
 #include "support/reference_keccak.h"
 #include "support/units.h"
@@ -40,6 +53,7 @@ struct Plan {
     std::size_t streamCount = 0;          // positive count from streamStart
     std::uint32_t hashBits = 256;         // output length for the Keccak family
     bool longMessage = false;             // built around a stream piece boundary
+    std::string messageFile;              // a file holding the message, by name
 };
 
 [[noreturn]] void Mismatch(const char* algorithm, const char* entryPoint, const std::string& got,
@@ -48,6 +62,29 @@ struct Plan {
                  entryPoint, got.c_str(), expected.c_str(), plan.message.size(), plan.hashBits);
     std::abort();
 }
+
+[[noreturn]] void Fail(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
+    std::abort();
+}
+
+// A small generator for the choices that the input makes through a seed.
+class Choices {
+public:
+    explicit Choices(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t Next() {
+        // SplitMix64.
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    // 0 to bound - 1.
+    std::size_t Below(std::size_t bound) { return bound == 0 ? 0 : static_cast<std::size_t>(Next() % bound); }
+
+private:
+    std::uint64_t state_;
+};
 
 // Lower-case hexadecimal of raw bytes, for the oracles' output.
 std::string LowerHexOf(const unsigned char* bytes, std::size_t count) {
@@ -59,6 +96,29 @@ std::string LowerHexOf(const unsigned char* bytes, std::size_t count) {
     }
     return text;
 }
+
+// A file in memory holding the bytes last given to Fill, named by its
+// /proc/self/fd path.
+class MemoryFile {
+public:
+    explicit MemoryFile(const char* label) : fd_(::memfd_create(label, MFD_CLOEXEC)) {
+        if (fd_ < 0) Fail("memfd_create", label);
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+    }
+    const std::string& Fill(const std::string& bytes) {
+        if (::ftruncate(fd_, 0) != 0) Fail("ftruncate", path_);
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t wrote = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            if (wrote <= 0) Fail("pwrite", path_);
+            done += static_cast<std::size_t>(wrote);
+        }
+        return path_;
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
 
 // The digest text of an entry point, or "!" and the message of the library
 // error it raised, so that errors must agree as well as digests.
@@ -146,7 +206,8 @@ std::string CheckUnit(const Plan& plan) {
     return CheckStreams<U>(plan, expected);
 }
 
-// The stream entry point over the plan, with each of its count rules.
+// The stream entry point over the plan, with each of its count rules, and
+// the file entry point over the message's file.
 template <class U>
 std::string CheckStreams(const Plan& plan, const std::string& expected) {
     const char* name = U::kLabel;
@@ -160,6 +221,8 @@ std::string CheckStreams(const Plan& plan, const std::string& expected) {
                stream.SetPosition(static_cast<std::int64_t>(plan.streamStart));
                return U::Hex(U::Stream(&stream, -1));
            }));
+    // The whole file, through the named-file stream and its read-ahead.
+    expect("File", Outcome([&] { return U::Hex(U::File(plan.messageFile)); }));
 
     // Count 0 and a positive count from the middle give the digests of the
     // rest and of the slice, and leave the position behind what they read.
@@ -238,9 +301,80 @@ void WithDigest(unsigned index, F&& f) {
     });
 }
 
+// ---- The named-file stream -------------------------------------------------
+
+// Random requests and repositionings of a TFileStream over `path`, whose
+// bytes are `bytes`: every request delivers exactly the file's next bytes,
+// as many as asked for or as are left (a stream digest takes a short read for
+// the end of the data), and the position counts the bytes delivered. The
+// request sizes cluster where the read-ahead changes its course: tiny ones,
+// ones that end at or around the end of a read-ahead buffer, ones just below
+// and above the read-ahead size (which go to the file directly), and ones
+// that reach the end of the file.
+void CheckFileStream(const std::string& path, const std::string& bytes, Choices& choices) {
+    constexpr std::size_t kAhead = digest::TFileStream::kReadAhead;
+    static std::vector<unsigned char> buffer(4 * kAhead);
+    const std::size_t size = bytes.size();
+    digest::TFileStream stream(path);
+    if (stream.Size() != static_cast<std::int64_t>(size)) Fail("TFileStream size", std::to_string(stream.Size()));
+    std::size_t position = 0;
+    const std::size_t steps = 1 + choices.Below(48);
+    for (std::size_t step = 0; step < steps; ++step) {
+        const std::size_t kind = choices.Below(16);
+        const std::size_t nudge = choices.Below(5);  // -2 to +2 around a boundary
+        if (kind >= 13) {
+            // A new position: anywhere up to just past the end, or around a
+            // multiple of the read-ahead size.
+            std::size_t target = choices.Below(size + 9);
+            if (kind == 14) {
+                const std::size_t boundary = kAhead * choices.Below(size / kAhead + 2);
+                target = boundary + nudge >= 2 ? boundary + nudge - 2 : 0;
+            }
+            stream.SetPosition(static_cast<std::int64_t>(target));
+            position = target;
+        } else {
+            std::size_t count = 0;
+            if (kind <= 5) count = choices.Below(65);
+            else if (kind <= 8) count = choices.Below(4097);
+            else if (kind == 9) count = kAhead + nudge - 2;
+            else if (kind == 10) count = kAhead - position % kAhead + nudge;
+            else if (kind == 11) count = choices.Below(3 * kAhead + 1);
+            else count = (position < size ? size - position : 0) + nudge;
+            count = std::min(count, buffer.size());
+            const std::size_t got = stream.Read(buffer.data(), count);
+            const std::size_t left = position < size ? size - position : 0;
+            const std::size_t want = std::min(count, left);
+            if (got != want) {
+                Fail("TFileStream read", "asked " + std::to_string(count) + " at " + std::to_string(position) + " of " +
+                                             std::to_string(size) + ", got " + std::to_string(got));
+            }
+            if (got != 0 && std::memcmp(buffer.data(), bytes.data() + position, got) != 0) {
+                Fail("TFileStream bytes", "at " + std::to_string(position) + ", " + std::to_string(got) + " bytes");
+            }
+            position += got;
+        }
+        if (stream.Position() != static_cast<std::int64_t>(position)) {
+            Fail("TFileStream position", std::to_string(stream.Position()) + " instead of " + std::to_string(position));
+        }
+    }
+}
+
+// `pattern` (a byte of its own if empty) repeated up to `size` bytes.
+std::string Repeated(const std::string& pattern, std::size_t size) {
+    const std::string unit = pattern.empty() ? std::string(1, '\x5a') : pattern;
+    std::string bytes;
+    bytes.reserve(size + unit.size());
+    while (bytes.size() < size) bytes += unit;
+    bytes.resize(size);
+    return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static MemoryFile messageFile("message");
+    static MemoryFile streamFile("stream");
+
     FuzzedDataProvider input(data, size);
     // 0 MD5, 1 SHA-1, 2..7 SHA-2, 8..18 the Keccak family.
     const unsigned algorithm =
@@ -259,20 +393,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t blockCut = input.ConsumeIntegral<std::uint32_t>();
     const std::uint32_t streamStart = input.ConsumeIntegral<std::uint32_t>();
     const std::uint32_t streamCount = input.ConsumeIntegral<std::uint32_t>();
+    // The file of the named-file stream: the message, or now and then the
+    // message repeated to one to three read-ahead buffers and a little.
+    const std::uint8_t streamFileChoice = input.ConsumeIntegral<std::uint8_t>();
+    const int streamFileDelta = input.ConsumeIntegralInRange<int>(-300, 300);
+    const std::uint64_t streamSeed = input.ConsumeIntegral<std::uint64_t>();
     plan.message = input.ConsumeRemainingBytesAsString();
 
     std::size_t piece = 0;
     WithDigest(algorithm, [&]<class U>() { piece = U::kPiece; });
     plan.longMessage = longMessage;
-    if (longMessage) {
-        // The message repeated up to just around a piece boundary.
-        const std::size_t target = static_cast<std::size_t>(
-            static_cast<long>(piece) + lengthDelta);
-        std::string pattern = plan.message.empty() ? std::string(1, '\x5a') : plan.message;
-        plan.message.clear();
-        while (plan.message.size() < target) plan.message += pattern;
-        plan.message.resize(target);
-    }
+    // The message repeated up to just around a piece boundary.
+    if (longMessage) plan.message = Repeated(plan.message, static_cast<std::size_t>(static_cast<long>(piece) + lengthDelta));
 
     const std::size_t length = plan.message.size();
     for (std::size_t choice : cutChoices) plan.updateCuts.push_back(choice % (length + 1));
@@ -280,7 +412,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plan.blockCut = blockCut % (length + 1);
     plan.streamStart = streamStart % (length + 1);
     plan.streamCount = 1 + streamCount % (length - plan.streamStart + 1);
+    plan.messageFile = messageFile.Fill(plan.message);
 
     WithDigest(algorithm, [&]<class U>() { CheckDigest<U>(plan); });
+
+    if ((streamFileChoice & 3) == 3) {
+        constexpr std::size_t kAhead = digest::TFileStream::kReadAhead;
+        const long buffers = 1 + (streamFileChoice >> 2) % 3;
+        const std::string bytes =
+            Repeated(plan.message, static_cast<std::size_t>(buffers * static_cast<long>(kAhead) + streamFileDelta));
+        Choices choices(streamSeed);
+        CheckFileStream(streamFile.Fill(bytes), bytes, choices);
+    } else {
+        Choices choices(streamSeed);
+        CheckFileStream(plan.messageFile, plan.message, choices);
+    }
     return 0;
 }
