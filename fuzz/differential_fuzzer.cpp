@@ -6,11 +6,17 @@
 // the reference Keccak sponge (tests/support/reference_keccak.h) for the
 // Keccak submission variants and Keccak_b, which OpenSSL lacks.
 //
-// The same input also drives, independently of the algorithm chosen, the
-// named-file stream (digest::TFileStream) over a file in memory, with random
-// request sizes and repositionings, so that its read-ahead buffer is filled,
-// drained and skipped in every way; the bytes it delivers and its positions
-// are compared with the file's.
+// The same input also drives, independently of the algorithm chosen:
+//  - the named-file stream (digest::TFileStream) over a file in memory,
+//    with random request sizes and repositionings, so that its read-ahead
+//    buffer is filled, drained and skipped in every way; the bytes it
+//    delivers and its positions are compared with the file's;
+//  - the one-pass digests (digest/multi.h): a random set of the nineteen
+//    (duplicates and random output lengths included) over the message in
+//    one of its forms (from memory, stream or file, with threads or not,
+//    piece by piece), with a random usable engine of every fused engine
+//    family forced, each value compared with its unit's own entry point;
+//    malformed requests and sets must raise the units' errors.
 //
 // Files are memory files (memfd_create), opened by their /proc/self/fd
 // names as any named file is.
@@ -27,10 +33,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
+#include "digest/engines/registry.h"
 #include "digest/errors.h"
 #include "digest/md5.h"
+#include "digest/multi.h"
 #include "digest/sha1.h"
 #include "digest/sha2.h"
 #include "digest/sha3.h"
@@ -359,6 +370,263 @@ void CheckFileStream(const std::string& path, const std::string& bytes, Choices&
     }
 }
 
+// ---- The one-pass digests --------------------------------------------------
+
+// A value as its unit gives it: the unit, the size and output length it
+// carries and its text by the unit's own ToStr.
+std::string Describe(const digest::TMultiValue& value) {
+    return std::visit(
+        [](const auto& hash) -> std::string {
+            using H = std::decay_t<decltype(hash)>;
+            if constexpr (std::is_same_v<H, digest::TMD5Hash>) {
+                return "MD5 " + digest::MD5ToStr(hash);
+            } else if constexpr (std::is_same_v<H, digest::TSHA1Hash>) {
+                return "SHA1 " + digest::SHA1ToStr(hash);
+            } else if constexpr (std::is_same_v<H, digest::TSHA2Hash>) {
+                return "SHA2/" + std::to_string(static_cast<int>(hash.HashSize)) + " " + digest::SHA2ToStr(hash);
+            } else {
+                return "SHA3/" + std::to_string(static_cast<int>(hash.HashSize)) + "/" +
+                       std::to_string(hash.HashBits) + " " + digest::SHA3ToStr(hash);
+            }
+        },
+        value);
+}
+
+// The value the request's own unit gives for `message`.
+digest::TMultiValue UnitValue(const digest::TMultiRequest& request, const std::string& message) {
+    const void* p = message.data();
+    const std::size_t n = message.size();
+    switch (request.Unit) {
+        case digest::TMultiUnit::MD5: return digest::MemoryMD5(p, n);
+        case digest::TMultiUnit::SHA1: return digest::MemorySHA1(p, n);
+        case digest::TMultiUnit::SHA2: return digest::MemorySHA2(request.SHA2Size, p, n);
+        case digest::TMultiUnit::SHA3: break;
+    }
+    return digest::MemorySHA3(request.SHA3Size, p, n, request.HashBits);
+}
+
+std::vector<std::string> Expected(const digest::TMultiSet& set, const std::string& message) {
+    std::vector<std::string> texts;
+    for (const digest::TMultiRequest& request : set.Requests()) texts.push_back(Describe(UnitValue(request, message)));
+    return texts;
+}
+
+// The values, each also checked to read the same through MultiToStr.
+std::vector<std::string> Described(const digest::TMultiHash& values) {
+    std::vector<std::string> texts;
+    for (const digest::TMultiValue& value : values) {
+        texts.push_back(Describe(value));
+        const std::string& text = texts.back();
+        if (digest::MultiToStr(value) != text.substr(text.find(' ') + 1)) Fail("MultiToStr", text);
+    }
+    return texts;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (const std::string& text : texts) joined += text + "\n";
+    return joined;
+}
+
+// The library error a call raises, as "<class>: <message>", or "" if none.
+template <class Call>
+std::string Raised(Call&& call) {
+    try {
+        call();
+    } catch (const digest::Exception& error) {
+        return std::string(error.ClassName()) + ": " + error.Message();
+    }
+    return "";
+}
+
+void ExpectRaised(const char* what, const std::string& raised, const std::string& expected) {
+    if (raised != "Exception: " + expected) Fail(what, "raised \"" + raised + "\", expected \"" + expected + "\"");
+}
+
+// Forces a random usable engine of every fused family for the run, and the
+// automatic choice again at its end. New engines come in through
+// UsableEngines() by themselves.
+class ForcedEngines {
+public:
+    explicit ForcedEngines(Choices& choices) {
+        for (digest::engines::FamilyControl* family : Families()) {
+            const std::vector<std::string_view> usable = family->UsableEngines();
+            if (usable.empty() || usable.back() != "portable") Fail("UsableEngines", std::string(family->Name()));
+            const std::string_view engine = usable[choices.Below(usable.size())];
+            if (!family->Force(engine) || family->EngineName() != engine) {
+                Fail("Force", std::string(family->Name()) + " " + std::string(engine));
+            }
+            chosen_ += std::string(family->Name()) + "=" + std::string(engine) + " ";
+        }
+    }
+    ~ForcedEngines() {
+        for (digest::engines::FamilyControl* family : Families()) family->Force("");
+    }
+    ForcedEngines(const ForcedEngines&) = delete;
+    ForcedEngines& operator=(const ForcedEngines&) = delete;
+    const std::string& Chosen() const { return chosen_; }
+
+private:
+    static std::vector<digest::engines::FamilyControl*> Families() {
+        return {&digest::engines::sha256Shared, &digest::engines::sha512Shared, &digest::engines::keccakEach,
+                &digest::engines::mixed64};
+    }
+    std::string chosen_;
+};
+
+// A random set of the nineteen digests, up to `most` requests (duplicates
+// and random whole-byte output lengths for the variable-length sponges),
+// with now and then a malformed request, which must raise the unit's error
+// and leave the set as it was.
+digest::TMultiSet RandomSet(Choices& choices, std::size_t most) {
+    digest::TMultiSet set;
+    const std::size_t count = choices.Below(most + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t before = set.Requests().size();
+        if (choices.Below(16) == 0) {
+            // Ordinals past the last size, shown as signed 32-bit numbers.
+            const std::uint32_t ordinal = static_cast<std::uint32_t>(choices.Next());
+            const std::uint32_t sha2 = ordinal < 6 ? ordinal + 6 : ordinal;
+            const std::uint32_t sha3 = ordinal < 11 ? ordinal + 11 : ordinal;
+            const auto variable = std::vector<TKeccakHashSize>{TKeccakHashSize::Keccak_b, TKeccakHashSize::SHAKE128,
+                                                               TKeccakHashSize::SHAKE256}[choices.Below(3)];
+            const std::uint32_t oddBits = 8 * static_cast<std::uint32_t>(choices.Below(300)) + 1 +
+                                          static_cast<std::uint32_t>(choices.Below(7));
+            switch (choices.Below(3)) {
+                case 0:
+                    ExpectRaised("AddSHA2", Raised([&] { set.AddSHA2(static_cast<TSHA2HashSize>(sha2)); }),
+                                 "AddSHA2: Unknown hash size (" + std::to_string(static_cast<std::int32_t>(sha2)) + ")");
+                    break;
+                case 1:
+                    ExpectRaised("AddSHA3", Raised([&] { set.AddSHA3(static_cast<TKeccakHashSize>(sha3), 256); }),
+                                 "AddSHA3: Unknown hash size (" + std::to_string(static_cast<std::int32_t>(sha3)) + ").");
+                    break;
+                default:
+                    ExpectRaised("AddSHA3", Raised([&] { set.AddSHA3(variable, oddBits); }),
+                                 "AddSHA3: HashBits must be divisible by 8.");
+            }
+            if (set.Requests().size() != before) Fail("a refused request was added", std::to_string(before));
+            continue;
+        }
+        const std::size_t pick = choices.Below(19);
+        if (pick == 0) {
+            set.AddMD5();
+        } else if (pick == 1) {
+            set.AddSHA1();
+        } else if (pick < 8) {
+            set.AddSHA2(static_cast<TSHA2HashSize>(pick - 2));
+        } else {
+            const auto size = static_cast<TKeccakHashSize>(pick - 8);
+            const bool variable = size == TKeccakHashSize::Keccak_b || size == TKeccakHashSize::SHAKE128 ||
+                                  size == TKeccakHashSize::SHAKE256;
+            // Mostly up to 64 bytes, now and then up to 300 (several squeezes
+            // of every rate); a fixed-length variant ignores HashBits,
+            // whatever it is.
+            const std::size_t bytes = choices.Below(choices.Below(4) == 0 ? 300 : 65);
+            const auto bits = variable ? 8 * static_cast<std::uint32_t>(bytes) : static_cast<std::uint32_t>(choices.Next());
+            set.AddSHA3(size, bits);
+        }
+        if (set.Requests().size() != before + 1) Fail("a request was not added", std::to_string(before));
+    }
+    return set;
+}
+
+// The one-pass digest over the message, against the units, in one form
+// chosen at random. A long message runs a set of at most one digest through
+// one of the forms that read it in pieces (stream and file, with threads or
+// not).
+void CheckMulti(const Plan& plan, Choices& choices) {
+    const ForcedEngines engines(choices);
+    const std::string& m = plan.message;
+    const digest::TMultiSet set = RandomSet(choices, plan.longMessage ? 1 : 12);
+    if (set.Requests().empty()) {
+        testing_support::MemoryStream stream(m);
+        ExpectRaised("MemoryMulti", Raised([&] { digest::MemoryMulti(set, m.data(), m.size()); }),
+                     "MemoryMulti: Digest set is empty.");
+        ExpectRaised("StreamMulti", Raised([&] { digest::StreamMulti(set, &stream, -1); }),
+                     "StreamMulti: Digest set is empty.");
+        ExpectRaised("FileMulti", Raised([&] { digest::FileMulti(set, plan.messageFile); }),
+                     "FileMulti: Digest set is empty.");
+        ExpectRaised("FileMulti", Raised([&] { digest::FileMulti(set, plan.messageFile, 2); }),
+                     "FileMulti: Digest set is empty.");
+        ExpectRaised("InitMulti", Raised([&] { digest::InitMulti(set); }), "InitMulti: Digest set is empty.");
+        return;
+    }
+    ExpectRaised("StreamMulti", Raised([&] { digest::StreamMulti(set, nullptr, -1); }),
+                 "StreamMulti: Stream is not assigned.");
+
+    const std::string expected = Joined(Expected(set, m));
+    const auto expect = [&](const char* form, const digest::TMultiHash& values) {
+        const std::string got = Joined(Described(values));
+        if (got != expected) {
+            Fail("one-pass digest", std::string(form) + " with " + engines.Chosen() + "over " +
+                                        std::to_string(m.size()) + " bytes gave\n" + got + "expected\n" + expected);
+        }
+    };
+    const unsigned threads = 2 + static_cast<unsigned>(choices.Below(3));
+
+    // One form per run, so that each run stays short; the plain one from
+    // memory twice as often as each other, threads (from a file or from
+    // memory) half as often.
+    enum Form { kStream, kFile, kThreads, kMemory, kMemoryAgain, kPieces, kSlice, kForms };
+    const Form form = static_cast<Form>(choices.Below(plan.longMessage ? kMemory : kForms));
+    const bool threadsFromFile = plan.longMessage || choices.Below(2) == 0;
+    switch (form) {
+        case kStream: {
+            testing_support::MemoryStream stream(m);
+            stream.SetPosition(static_cast<std::int64_t>(plan.streamStart));
+            expect("StreamMulti(-1)", digest::StreamMulti(set, &stream, -1));
+            break;
+        }
+        case kFile: expect("FileMulti", digest::FileMulti(set, plan.messageFile)); break;
+        case kThreads:
+            if (threadsFromFile) {
+                expect("FileMulti with threads", digest::FileMulti(set, plan.messageFile, threads));
+            } else {
+                expect("MemoryMulti with threads", digest::MemoryMulti(set, m.data(), m.size(), threads));
+            }
+            break;
+        case kMemory:
+        case kMemoryAgain: expect("MemoryMulti", digest::MemoryMulti(set, m.data(), m.size())); break;
+        case kPieces: {
+            // Piece by piece, in random pieces, the last one given to Final or not.
+            digest::TMultiContext context = digest::InitMulti(set);
+            std::size_t from = 0;
+            std::vector<std::size_t> cuts;
+            for (std::size_t i = choices.Below(9); i > 0; --i) cuts.push_back(choices.Below(m.size() + 1));
+            std::sort(cuts.begin(), cuts.end());
+            for (std::size_t cut : cuts) {
+                digest::UpdateMulti(context, m.data() + from, cut - from);
+                from = cut;
+            }
+            if (choices.Below(2) == 0) {
+                expect("InitMulti + UpdateMulti + FinalMulti(piece)",
+                       digest::FinalMulti(context, m.data() + from, m.size() - from));
+            } else {
+                digest::UpdateMulti(context, m.data() + from, m.size() - from);
+                expect("InitMulti + UpdateMulti + FinalMulti", digest::FinalMulti(context));
+            }
+            if (context != nullptr) Fail("FinalMulti", "left a live context");
+            break;
+        }
+        case kSlice: {
+            // A slice from the middle of a stream, its position left behind it.
+            const std::string slice = m.substr(plan.streamStart, plan.streamCount);
+            testing_support::MemoryStream middle(m);
+            middle.SetPosition(static_cast<std::int64_t>(plan.streamStart));
+            const std::string got =
+                Joined(Described(digest::StreamMulti(set, &middle, static_cast<std::int64_t>(plan.streamCount))));
+            const std::string want = Joined(Expected(set, slice));
+            if (got != want) Fail("StreamMulti(count)", got + "expected\n" + want);
+            if (middle.Position() != static_cast<std::int64_t>(plan.streamStart + slice.size())) {
+                Fail("StreamMulti(count) position", std::to_string(middle.Position()));
+            }
+            break;
+        }
+        case kForms: break;
+    }
+}
+
 // `pattern` (a byte of its own if empty) repeated up to `size` bytes.
 std::string Repeated(const std::string& pattern, std::size_t size) {
     const std::string unit = pattern.empty() ? std::string(1, '\x5a') : pattern;
@@ -398,6 +666,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t streamFileChoice = input.ConsumeIntegral<std::uint8_t>();
     const int streamFileDelta = input.ConsumeIntegralInRange<int>(-300, 300);
     const std::uint64_t streamSeed = input.ConsumeIntegral<std::uint64_t>();
+    const std::uint64_t multiSeed = input.ConsumeIntegral<std::uint64_t>();
     plan.message = input.ConsumeRemainingBytesAsString();
 
     std::size_t piece = 0;
@@ -427,5 +696,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Choices choices(streamSeed);
         CheckFileStream(plan.messageFile, plan.message, choices);
     }
+
+    Choices choices(multiSeed);
+    CheckMulti(plan, choices);
     return 0;
 }
