@@ -21,9 +21,21 @@
 // Files are memory files (memfd_create), opened by their /proc/self/fd
 // names as any named file is.
 //
-// Input layout (FuzzedDataProvider): control values first, the message last.
+// Large blocks (64 KiB and more: the stream pieces of a mebibyte and more,
+// the read-ahead buffer, long messages) come from a small pool of this
+// target, not straight from the address sanitizer's allocator, which maps
+// and unmaps every such block and takes milliseconds for it on a virtual
+// machine, several times in every run. A pooled block is poisoned but for
+// the bytes asked for, so an access past them is still caught, and poisoned
+// whole while it waits for reuse; a pooled block lost is still a leak.
+//
+// Input layout (FuzzedDataProvider): control values first (they are taken
+// from the end of the input), the message last, at most kMaxMessage bytes.
+// An input too short for its control values reads them as 0: an ordinary
+// message, never a long one.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <openssl/evp.h>
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -32,6 +44,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -50,10 +64,111 @@
 #include "support/reference_keccak.h"
 #include "support/units.h"
 
+// ---- The pool of large blocks ----------------------------------------------
+
+namespace {
+
+constexpr std::size_t kPooledFrom = 64 * 1024;
+constexpr std::size_t kPoolSlots = 64;
+// A pooled block's address is kept scrambled with this, so that the leak
+// checker does not take the pool for a reference to a block in use: a block
+// that the code under test loses is still reported as leaked. A free block
+// is held by its plain address.
+constexpr std::uintptr_t kScramble = 0x5A5A5A5A5A5A5A5Au;
+
+// A pooled block: a power of two of bytes, from malloc, kept for reuse.
+struct PoolSlot {
+    std::uintptr_t scrambled = 0;  // 0: the slot is empty
+    std::size_t capacity = 0;
+    void* free = nullptr;          // the block while it waits for reuse
+};
+PoolSlot g_pool[kPoolSlots];
+std::mutex g_poolMutex;
+
+std::size_t Capacity(std::size_t size) {
+    std::size_t capacity = kPooledFrom;
+    while (capacity < size) capacity *= 2;
+    return capacity;
+}
+
+void* Allocate(std::size_t size) noexcept {
+    if (size < kPooledFrom) return std::malloc(size != 0 ? size : 1);
+    const std::size_t capacity = Capacity(size);
+    const std::lock_guard<std::mutex> lock(g_poolMutex);
+    PoolSlot* empty = nullptr;
+    for (PoolSlot& slot : g_pool) {
+        if (slot.free != nullptr && slot.capacity == capacity) {
+            void* block = slot.free;
+            slot.free = nullptr;
+            ASAN_UNPOISON_MEMORY_REGION(block, size);
+            return block;
+        }
+        if (slot.scrambled == 0 && empty == nullptr) empty = &slot;
+    }
+    // A full pool hands out blocks that are not pooled, freed as usual.
+    void* block = std::malloc(capacity);
+    if (block == nullptr || empty == nullptr) return block;
+    *empty = {reinterpret_cast<std::uintptr_t>(block) ^ kScramble, capacity, nullptr};
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + size, capacity - size);
+    return block;
+}
+
+void Release(void* block) noexcept {
+    if (block == nullptr) return;
+    {
+        const std::lock_guard<std::mutex> lock(g_poolMutex);
+        const std::uintptr_t scrambled = reinterpret_cast<std::uintptr_t>(block) ^ kScramble;
+        for (PoolSlot& slot : g_pool) {
+            if (slot.scrambled == scrambled) {
+                if (slot.free != nullptr) std::abort();  // freed twice
+                slot.free = block;
+                ASAN_POISON_MEMORY_REGION(block, slot.capacity);
+                return;
+            }
+        }
+    }
+    std::free(block);
+}
+
+}  // namespace
+
+// The plain and array forms, throwing and not; the sized deletes forward.
+void* operator new(std::size_t size) {
+    if (void* block = Allocate(size)) return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* block) noexcept { Release(block); }
+void operator delete[](void* block) noexcept { Release(block); }
+void operator delete(void* block, std::size_t) noexcept { Release(block); }
+void operator delete[](void* block, std::size_t) noexcept { Release(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { Release(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
+
 namespace {
 
 using digest::TKeccakHashSize;
 using digest::TSHA2HashSize;
+
+// Messages are cut to this length; only the rare long messages, built from
+// the input, are longer.
+constexpr std::size_t kMaxMessage = 8192;
+// A long message costs a mebibyte or more per digest, a hundred times an
+// ordinary run. One is built when a control byte holds this mark (never in
+// an input too short to have it) and the input's checksum is a multiple of
+// kLongMessageRarity: so the inputs that the fuzzer derives from a long one
+// by small changes are mostly ordinary again.
+constexpr std::uint8_t kLongMessageMark = 0x4C;
+constexpr std::uint32_t kLongMessageRarity = 64;
+
+// FNV-1a over the whole input.
+std::uint32_t Checksum(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
 
 // Everything that varies between the entry-point calls of one run.
 struct Plan {
@@ -64,6 +179,7 @@ struct Plan {
     std::size_t streamCount = 0;          // positive count from streamStart
     std::uint32_t hashBits = 256;         // output length for the Keccak family
     bool longMessage = false;             // built around a stream piece boundary
+    unsigned longForm = 0;                // the one stream form a long message takes
     std::string messageFile;              // a file holding the message, by name
 };
 
@@ -226,14 +342,20 @@ std::string CheckStreams(const Plan& plan, const std::string& expected) {
     const auto expect = [&](const char* entryPoint, const std::string& got) {
         if (got != expected) Mismatch(name, entryPoint, got, expected, plan);
     };
+    // A long message takes one of the three forms below, an ordinary one
+    // all of them.
+    const auto takes = [&](unsigned form) { return !plan.longMessage || plan.longForm == form; };
     // The whole stream, from wherever the stream stands.
-    expect("Stream(-1)", Outcome([&] {
-               testing_support::MemoryStream stream(m);
-               stream.SetPosition(static_cast<std::int64_t>(plan.streamStart));
-               return U::Hex(U::Stream(&stream, -1));
-           }));
+    if (takes(0)) {
+        expect("Stream(-1)", Outcome([&] {
+                   testing_support::MemoryStream stream(m);
+                   stream.SetPosition(static_cast<std::int64_t>(plan.streamStart));
+                   return U::Hex(U::Stream(&stream, -1));
+               }));
+    }
     // The whole file, through the named-file stream and its read-ahead.
-    expect("File", Outcome([&] { return U::Hex(U::File(plan.messageFile)); }));
+    if (takes(1)) expect("File", Outcome([&] { return U::Hex(U::File(plan.messageFile)); }));
+    if (!takes(2)) return expected;
 
     // Count 0 and a positive count from the middle give the digests of the
     // rest and of the slice, and leave the position behind what they read.
@@ -277,7 +399,10 @@ constexpr bool kVariable<testing_support::units::SHA3<S>> = testing_support::uni
 
 // Every entry point of U over the plan, then the outcome against OpenSSL
 // where it has the function, against the reference sponge for the other
-// Keccak variants, or against the rules for the output length.
+// Keccak variants, or against the rules for the output length. (The
+// reference sponge, written for clarity, would take seconds over a long
+// message; there the other entry points stand against Memory, which meets
+// the reference on every ordinary message.)
 template <class U>
 void CheckDigest(const Plan& plan) {
     if constexpr (requires { U::bits; }) U::bits = plan.hashBits;
@@ -292,14 +417,14 @@ void CheckDigest(const Plan& plan) {
         } else if (U::kOpenSsl != nullptr && plan.hashBits != 0) {
             ExpectOracle(U::kLabel, U::kOpenSsl, plan.hashBits / 8, ours, plan);
         } else if (U::kOpenSsl == nullptr) {
-            ExpectReference<U>(plan.hashBits / 8, ours, plan);
+            if (!plan.longMessage) ExpectReference<U>(plan.hashBits / 8, ours, plan);
         } else if (ours.size() != plan.hashBits / 4) {
             Mismatch(U::kLabel, "output length", ours, std::to_string(plan.hashBits / 4) + " digits", plan);
         }
     } else if (U::kOpenSsl != nullptr) {
         ExpectOracle(U::kLabel, U::kOpenSsl, 0, ours, plan);
     } else if constexpr (requires { U::kPad; }) {
-        ExpectReference<U>(U::kDigestBytes, ours, plan);
+        if (!plan.longMessage) ExpectReference<U>(U::kDigestBytes, ours, plan);
     }
 }
 
@@ -653,7 +778,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and then a length that is not a whole number of bytes.
     plan.hashBits = (bitsChoice & 0x8000) != 0 ? bitsChoice & 0x0FFF : (bitsChoice & 0x01FF) * 8;
     // Rarely: the stream loops over several pieces cost a mebibyte a run.
-    const bool longMessage = input.ConsumeIntegralInRange<int>(0, 255) == 0;
+    const bool longMessage = input.ConsumeIntegral<std::uint8_t>() == kLongMessageMark &&
+                             Checksum(data, size) % kLongMessageRarity == 0;
+    plan.longForm = input.ConsumeIntegralInRange<unsigned>(0, 2);
     const int lengthDelta = input.ConsumeIntegralInRange<int>(-300, 300);
     const std::size_t cutCount = input.ConsumeIntegralInRange<std::size_t>(0, 8);
     std::vector<std::size_t> cutChoices;
@@ -667,7 +794,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int streamFileDelta = input.ConsumeIntegralInRange<int>(-300, 300);
     const std::uint64_t streamSeed = input.ConsumeIntegral<std::uint64_t>();
     const std::uint64_t multiSeed = input.ConsumeIntegral<std::uint64_t>();
-    plan.message = input.ConsumeRemainingBytesAsString();
+    plan.message = input.ConsumeBytesAsString(std::min(input.remaining_bytes(), kMaxMessage));
 
     std::size_t piece = 0;
     WithDigest(algorithm, [&]<class U>() { piece = U::kPiece; });
