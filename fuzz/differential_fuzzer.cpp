@@ -1,33 +1,174 @@
 // Differential target: one message through every entry point of one
-// algorithm (one-shot, block-wise, stream, incremental), with split points,
-// stream positions, counts and, for the Keccak family, output lengths taken
-// from the input. All of them must agree with each other and, where OpenSSL's
-// libcrypto has the algorithm, with OpenSSL.
+// algorithm (one-shot, block-wise, stream, file, incremental), with split
+// points, stream positions, counts and, for the Keccak family, output
+// lengths taken from the input. All of them must agree with each other and
+// with an outside oracle: OpenSSL's libcrypto where it has the algorithm,
+// the reference Keccak sponge (tests/support/reference_keccak.h) for the
+// Keccak submission variants and Keccak_b, which OpenSSL lacks.
 //
-// Input layout (FuzzedDataProvider): control values first, the message last.
+// The same input also drives, independently of the algorithm chosen:
+//  - the named-file stream (digest::TFileStream) over a file in memory,
+//    with random request sizes and repositionings, so that its read-ahead
+//    buffer is filled, drained and skipped in every way; the bytes it
+//    delivers and its positions are compared with the file's;
+//  - the one-pass digests (digest/multi.h): a random set of the nineteen
+//    (duplicates and random output lengths included) over the message in
+//    one of its forms (from memory, stream or file, with threads or not,
+//    piece by piece), with a random usable engine of every fused engine
+//    family forced, each value compared with its unit's own entry point;
+//    malformed requests and sets must raise the units' errors.
+//
+// Files are memory files (memfd_create), opened by their /proc/self/fd
+// names as any named file is.
+//
+// Large blocks (64 KiB and more: the stream pieces of a mebibyte and more,
+// the read-ahead buffer, long messages) come from a small pool of this
+// target, not straight from the address sanitizer's allocator, which maps
+// and unmaps every such block and takes milliseconds for it on a virtual
+// machine, several times in every run. A pooled block is poisoned but for
+// the bytes asked for, so an access past them is still caught, and poisoned
+// whole while it waits for reuse; a pooled block lost is still a leak.
+//
+// Input layout (FuzzedDataProvider): control values first (they are taken
+// from the end of the input), the message last, at most kMaxMessage bytes.
+// An input too short for its control values reads them as 0: an ordinary
+// message, never a long one.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <openssl/evp.h>
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
+#include "digest/engines/registry.h"
 #include "digest/errors.h"
-#include "digest/core/hex.h"
 #include "digest/md5.h"
+#include "digest/multi.h"
 #include "digest/sha1.h"
 #include "digest/sha2.h"
 #include "digest/sha3.h"
+#include "digest/stream.h"
 #include "support/memory_stream.h"
+#include "support/reference_keccak.h"
 #include "support/units.h"
+
+// ---- The pool of large blocks ----------------------------------------------
+
+namespace {
+
+constexpr std::size_t kPooledFrom = 64 * 1024;
+constexpr std::size_t kPoolSlots = 64;
+// A pooled block's address is kept scrambled with this, so that the leak
+// checker does not take the pool for a reference to a block in use: a block
+// that the code under test loses is still reported as leaked. A free block
+// is held by its plain address.
+constexpr std::uintptr_t kScramble = 0x5A5A5A5A5A5A5A5Au;
+
+// A pooled block: a power of two of bytes, from malloc, kept for reuse.
+struct PoolSlot {
+    std::uintptr_t scrambled = 0;  // 0: the slot is empty
+    std::size_t capacity = 0;
+    void* free = nullptr;          // the block while it waits for reuse
+};
+PoolSlot g_pool[kPoolSlots];
+std::mutex g_poolMutex;
+
+std::size_t Capacity(std::size_t size) {
+    std::size_t capacity = kPooledFrom;
+    while (capacity < size) capacity *= 2;
+    return capacity;
+}
+
+void* Allocate(std::size_t size) noexcept {
+    if (size < kPooledFrom) return std::malloc(size != 0 ? size : 1);
+    const std::size_t capacity = Capacity(size);
+    const std::lock_guard<std::mutex> lock(g_poolMutex);
+    PoolSlot* empty = nullptr;
+    for (PoolSlot& slot : g_pool) {
+        if (slot.free != nullptr && slot.capacity == capacity) {
+            void* block = slot.free;
+            slot.free = nullptr;
+            ASAN_UNPOISON_MEMORY_REGION(block, size);
+            return block;
+        }
+        if (slot.scrambled == 0 && empty == nullptr) empty = &slot;
+    }
+    // A full pool hands out blocks that are not pooled, freed as usual.
+    void* block = std::malloc(capacity);
+    if (block == nullptr || empty == nullptr) return block;
+    *empty = {reinterpret_cast<std::uintptr_t>(block) ^ kScramble, capacity, nullptr};
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + size, capacity - size);
+    return block;
+}
+
+void Release(void* block) noexcept {
+    if (block == nullptr) return;
+    {
+        const std::lock_guard<std::mutex> lock(g_poolMutex);
+        const std::uintptr_t scrambled = reinterpret_cast<std::uintptr_t>(block) ^ kScramble;
+        for (PoolSlot& slot : g_pool) {
+            if (slot.scrambled == scrambled) {
+                if (slot.free != nullptr) std::abort();  // freed twice
+                slot.free = block;
+                ASAN_POISON_MEMORY_REGION(block, slot.capacity);
+                return;
+            }
+        }
+    }
+    std::free(block);
+}
+
+}  // namespace
+
+// The plain and array forms, throwing and not; the sized deletes forward.
+void* operator new(std::size_t size) {
+    if (void* block = Allocate(size)) return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* block) noexcept { Release(block); }
+void operator delete[](void* block) noexcept { Release(block); }
+void operator delete(void* block, std::size_t) noexcept { Release(block); }
+void operator delete[](void* block, std::size_t) noexcept { Release(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { Release(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
 
 namespace {
 
 using digest::TKeccakHashSize;
 using digest::TSHA2HashSize;
+
+// Messages are cut to this length; only the rare long messages, built from
+// the input, are longer.
+constexpr std::size_t kMaxMessage = 8192;
+// A long message costs a mebibyte or more per digest, a hundred times an
+// ordinary run. One is built when a control byte holds this mark (never in
+// an input too short to have it) and the input's checksum is a multiple of
+// kLongMessageRarity: so the inputs that the fuzzer derives from a long one
+// by small changes are mostly ordinary again.
+constexpr std::uint8_t kLongMessageMark = 0x4C;
+constexpr std::uint32_t kLongMessageRarity = 64;
+
+// FNV-1a over the whole input.
+std::uint32_t Checksum(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
 
 // Everything that varies between the entry-point calls of one run.
 struct Plan {
@@ -38,6 +179,8 @@ struct Plan {
     std::size_t streamCount = 0;          // positive count from streamStart
     std::uint32_t hashBits = 256;         // output length for the Keccak family
     bool longMessage = false;             // built around a stream piece boundary
+    unsigned longForm = 0;                // the one stream form a long message takes
+    std::string messageFile;              // a file holding the message, by name
 };
 
 [[noreturn]] void Mismatch(const char* algorithm, const char* entryPoint, const std::string& got,
@@ -46,6 +189,63 @@ struct Plan {
                  entryPoint, got.c_str(), expected.c_str(), plan.message.size(), plan.hashBits);
     std::abort();
 }
+
+[[noreturn]] void Fail(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
+    std::abort();
+}
+
+// A small generator for the choices that the input makes through a seed.
+class Choices {
+public:
+    explicit Choices(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t Next() {
+        // SplitMix64.
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    // 0 to bound - 1.
+    std::size_t Below(std::size_t bound) { return bound == 0 ? 0 : static_cast<std::size_t>(Next() % bound); }
+
+private:
+    std::uint64_t state_;
+};
+
+// Lower-case hexadecimal of raw bytes, for the oracles' output.
+std::string LowerHexOf(const unsigned char* bytes, std::size_t count) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+// A file in memory holding the bytes last given to Fill, named by its
+// /proc/self/fd path.
+class MemoryFile {
+public:
+    explicit MemoryFile(const char* label) : fd_(::memfd_create(label, MFD_CLOEXEC)) {
+        if (fd_ < 0) Fail("memfd_create", label);
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+    }
+    const std::string& Fill(const std::string& bytes) {
+        if (::ftruncate(fd_, 0) != 0) Fail("ftruncate", path_);
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t wrote = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            if (wrote <= 0) Fail("pwrite", path_);
+            done += static_cast<std::size_t>(wrote);
+        }
+        return path_;
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
 
 // The digest text of an entry point, or "!" and the message of the library
 // error it raised, so that errors must agree as well as digests.
@@ -74,7 +274,14 @@ std::string OpenSslHex(const char* name, const std::string& message, std::size_t
     }
     EVP_MD_CTX_free(context);
     if (!ok) std::abort();
-    return testing_support::units::LowerHex(digest::BytesToHex(out.data(), length));
+    return LowerHexOf(out.data(), length);
+}
+
+// The reference sponge of the variant U, `outputBytes` long.
+template <class U>
+std::string ReferenceHex(const std::string& message, std::size_t outputBytes) {
+    const std::string bytes = testing_support::ReferenceKeccak(U::kBlock, U::kPad, message, outputBytes);
+    return LowerHexOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 template <class U>
@@ -126,7 +333,8 @@ std::string CheckUnit(const Plan& plan) {
     return CheckStreams<U>(plan, expected);
 }
 
-// The stream entry point over the plan, with each of its count rules.
+// The stream entry point over the plan, with each of its count rules, and
+// the file entry point over the message's file.
 template <class U>
 std::string CheckStreams(const Plan& plan, const std::string& expected) {
     const char* name = U::kLabel;
@@ -134,12 +342,20 @@ std::string CheckStreams(const Plan& plan, const std::string& expected) {
     const auto expect = [&](const char* entryPoint, const std::string& got) {
         if (got != expected) Mismatch(name, entryPoint, got, expected, plan);
     };
+    // A long message takes one of the three forms below, an ordinary one
+    // all of them.
+    const auto takes = [&](unsigned form) { return !plan.longMessage || plan.longForm == form; };
     // The whole stream, from wherever the stream stands.
-    expect("Stream(-1)", Outcome([&] {
-               testing_support::MemoryStream stream(m);
-               stream.SetPosition(static_cast<std::int64_t>(plan.streamStart));
-               return U::Hex(U::Stream(&stream, -1));
-           }));
+    if (takes(0)) {
+        expect("Stream(-1)", Outcome([&] {
+                   testing_support::MemoryStream stream(m);
+                   stream.SetPosition(static_cast<std::int64_t>(plan.streamStart));
+                   return U::Hex(U::Stream(&stream, -1));
+               }));
+    }
+    // The whole file, through the named-file stream and its read-ahead.
+    if (takes(1)) expect("File", Outcome([&] { return U::Hex(U::File(plan.messageFile)); }));
+    if (!takes(2)) return expected;
 
     // Count 0 and a positive count from the middle give the digests of the
     // rest and of the slice, and leave the position behind what they read.
@@ -169,6 +385,12 @@ void ExpectOracle(const char* name, const char* evpName, std::size_t xofBytes, c
     if (ours != theirs) Mismatch(name, "OpenSSL", ours, theirs, plan);
 }
 
+template <class U>
+void ExpectReference(std::size_t outputBytes, const std::string& ours, const Plan& plan) {
+    const std::string theirs = ReferenceHex<U>(plan.message, outputBytes);
+    if (ours != theirs) Mismatch(U::kLabel, "reference sponge", ours, theirs, plan);
+}
+
 // The digests U whose output length the caller chooses.
 template <class U>
 constexpr bool kVariable = false;
@@ -176,7 +398,11 @@ template <digest::TKeccakHashSize S>
 constexpr bool kVariable<testing_support::units::SHA3<S>> = testing_support::units::SHA3<S>::kVariable;
 
 // Every entry point of U over the plan, then the outcome against OpenSSL
-// where it has the function, or against the rules for the output length.
+// where it has the function, against the reference sponge for the other
+// Keccak variants, or against the rules for the output length. (The
+// reference sponge, written for clarity, would take seconds over a long
+// message; there the other entry points stand against Memory, which meets
+// the reference on every ordinary message.)
 template <class U>
 void CheckDigest(const Plan& plan) {
     if constexpr (requires { U::bits; }) U::bits = plan.hashBits;
@@ -190,11 +416,15 @@ void CheckDigest(const Plan& plan) {
             }
         } else if (U::kOpenSsl != nullptr && plan.hashBits != 0) {
             ExpectOracle(U::kLabel, U::kOpenSsl, plan.hashBits / 8, ours, plan);
+        } else if (U::kOpenSsl == nullptr) {
+            if (!plan.longMessage) ExpectReference<U>(plan.hashBits / 8, ours, plan);
         } else if (ours.size() != plan.hashBits / 4) {
             Mismatch(U::kLabel, "output length", ours, std::to_string(plan.hashBits / 4) + " digits", plan);
         }
     } else if (U::kOpenSsl != nullptr) {
         ExpectOracle(U::kLabel, U::kOpenSsl, 0, ours, plan);
+    } else if constexpr (requires { U::kPad; }) {
+        if (!plan.longMessage) ExpectReference<U>(U::kDigestBytes, ours, plan);
     }
 }
 
@@ -207,9 +437,337 @@ void WithDigest(unsigned index, F&& f) {
     });
 }
 
+// ---- The named-file stream -------------------------------------------------
+
+// Random requests and repositionings of a TFileStream over `path`, whose
+// bytes are `bytes`: every request delivers exactly the file's next bytes,
+// as many as asked for or as are left (a stream digest takes a short read for
+// the end of the data), and the position counts the bytes delivered. The
+// request sizes cluster where the read-ahead changes its course: tiny ones,
+// ones that end at or around the end of a read-ahead buffer, ones just below
+// and above the read-ahead size (which go to the file directly), and ones
+// that reach the end of the file.
+void CheckFileStream(const std::string& path, const std::string& bytes, Choices& choices) {
+    constexpr std::size_t kAhead = digest::TFileStream::kReadAhead;
+    static std::vector<unsigned char> buffer(4 * kAhead);
+    const std::size_t size = bytes.size();
+    digest::TFileStream stream(path);
+    if (stream.Size() != static_cast<std::int64_t>(size)) Fail("TFileStream size", std::to_string(stream.Size()));
+    std::size_t position = 0;
+    const std::size_t steps = 1 + choices.Below(48);
+    for (std::size_t step = 0; step < steps; ++step) {
+        const std::size_t kind = choices.Below(16);
+        const std::size_t nudge = choices.Below(5);  // -2 to +2 around a boundary
+        if (kind >= 13) {
+            // A new position: anywhere up to just past the end, or around a
+            // multiple of the read-ahead size.
+            std::size_t target = choices.Below(size + 9);
+            if (kind == 14) {
+                const std::size_t boundary = kAhead * choices.Below(size / kAhead + 2);
+                target = boundary + nudge >= 2 ? boundary + nudge - 2 : 0;
+            }
+            stream.SetPosition(static_cast<std::int64_t>(target));
+            position = target;
+        } else {
+            std::size_t count = 0;
+            if (kind <= 5) count = choices.Below(65);
+            else if (kind <= 8) count = choices.Below(4097);
+            else if (kind == 9) count = kAhead + nudge - 2;
+            else if (kind == 10) count = kAhead - position % kAhead + nudge;
+            else if (kind == 11) count = choices.Below(3 * kAhead + 1);
+            else count = (position < size ? size - position : 0) + nudge;
+            count = std::min(count, buffer.size());
+            const std::size_t got = stream.Read(buffer.data(), count);
+            const std::size_t left = position < size ? size - position : 0;
+            const std::size_t want = std::min(count, left);
+            if (got != want) {
+                Fail("TFileStream read", "asked " + std::to_string(count) + " at " + std::to_string(position) + " of " +
+                                             std::to_string(size) + ", got " + std::to_string(got));
+            }
+            if (got != 0 && std::memcmp(buffer.data(), bytes.data() + position, got) != 0) {
+                Fail("TFileStream bytes", "at " + std::to_string(position) + ", " + std::to_string(got) + " bytes");
+            }
+            position += got;
+        }
+        if (stream.Position() != static_cast<std::int64_t>(position)) {
+            Fail("TFileStream position", std::to_string(stream.Position()) + " instead of " + std::to_string(position));
+        }
+    }
+}
+
+// ---- The one-pass digests --------------------------------------------------
+
+// A value as its unit gives it: the unit, the size and output length it
+// carries and its text by the unit's own ToStr.
+std::string Describe(const digest::TMultiValue& value) {
+    return std::visit(
+        [](const auto& hash) -> std::string {
+            using H = std::decay_t<decltype(hash)>;
+            if constexpr (std::is_same_v<H, digest::TMD5Hash>) {
+                return "MD5 " + digest::MD5ToStr(hash);
+            } else if constexpr (std::is_same_v<H, digest::TSHA1Hash>) {
+                return "SHA1 " + digest::SHA1ToStr(hash);
+            } else if constexpr (std::is_same_v<H, digest::TSHA2Hash>) {
+                return "SHA2/" + std::to_string(static_cast<int>(hash.HashSize)) + " " + digest::SHA2ToStr(hash);
+            } else {
+                return "SHA3/" + std::to_string(static_cast<int>(hash.HashSize)) + "/" +
+                       std::to_string(hash.HashBits) + " " + digest::SHA3ToStr(hash);
+            }
+        },
+        value);
+}
+
+// The value the request's own unit gives for `message`.
+digest::TMultiValue UnitValue(const digest::TMultiRequest& request, const std::string& message) {
+    const void* p = message.data();
+    const std::size_t n = message.size();
+    switch (request.Unit) {
+        case digest::TMultiUnit::MD5: return digest::MemoryMD5(p, n);
+        case digest::TMultiUnit::SHA1: return digest::MemorySHA1(p, n);
+        case digest::TMultiUnit::SHA2: return digest::MemorySHA2(request.SHA2Size, p, n);
+        case digest::TMultiUnit::SHA3: break;
+    }
+    return digest::MemorySHA3(request.SHA3Size, p, n, request.HashBits);
+}
+
+std::vector<std::string> Expected(const digest::TMultiSet& set, const std::string& message) {
+    std::vector<std::string> texts;
+    for (const digest::TMultiRequest& request : set.Requests()) texts.push_back(Describe(UnitValue(request, message)));
+    return texts;
+}
+
+// The values, each also checked to read the same through MultiToStr.
+std::vector<std::string> Described(const digest::TMultiHash& values) {
+    std::vector<std::string> texts;
+    for (const digest::TMultiValue& value : values) {
+        texts.push_back(Describe(value));
+        const std::string& text = texts.back();
+        if (digest::MultiToStr(value) != text.substr(text.find(' ') + 1)) Fail("MultiToStr", text);
+    }
+    return texts;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (const std::string& text : texts) joined += text + "\n";
+    return joined;
+}
+
+// The library error a call raises, as "<class>: <message>", or "" if none.
+template <class Call>
+std::string Raised(Call&& call) {
+    try {
+        call();
+    } catch (const digest::Exception& error) {
+        return std::string(error.ClassName()) + ": " + error.Message();
+    }
+    return "";
+}
+
+void ExpectRaised(const char* what, const std::string& raised, const std::string& expected) {
+    if (raised != "Exception: " + expected) Fail(what, "raised \"" + raised + "\", expected \"" + expected + "\"");
+}
+
+// Forces a random usable engine of every fused family for the run, and the
+// automatic choice again at its end. New engines come in through
+// UsableEngines() by themselves.
+class ForcedEngines {
+public:
+    explicit ForcedEngines(Choices& choices) {
+        for (digest::engines::FamilyControl* family : Families()) {
+            const std::vector<std::string_view> usable = family->UsableEngines();
+            if (usable.empty() || usable.back() != "portable") Fail("UsableEngines", std::string(family->Name()));
+            const std::string_view engine = usable[choices.Below(usable.size())];
+            if (!family->Force(engine) || family->EngineName() != engine) {
+                Fail("Force", std::string(family->Name()) + " " + std::string(engine));
+            }
+            chosen_ += std::string(family->Name()) + "=" + std::string(engine) + " ";
+        }
+    }
+    ~ForcedEngines() {
+        for (digest::engines::FamilyControl* family : Families()) family->Force("");
+    }
+    ForcedEngines(const ForcedEngines&) = delete;
+    ForcedEngines& operator=(const ForcedEngines&) = delete;
+    const std::string& Chosen() const { return chosen_; }
+
+private:
+    static std::vector<digest::engines::FamilyControl*> Families() {
+        return {&digest::engines::sha256Shared, &digest::engines::sha512Shared, &digest::engines::keccakEach,
+                &digest::engines::mixed64};
+    }
+    std::string chosen_;
+};
+
+// A random set of the nineteen digests, up to `most` requests (duplicates
+// and random whole-byte output lengths for the variable-length sponges),
+// with now and then a malformed request, which must raise the unit's error
+// and leave the set as it was.
+digest::TMultiSet RandomSet(Choices& choices, std::size_t most) {
+    digest::TMultiSet set;
+    const std::size_t count = choices.Below(most + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t before = set.Requests().size();
+        if (choices.Below(16) == 0) {
+            // Ordinals past the last size, shown as signed 32-bit numbers.
+            const std::uint32_t ordinal = static_cast<std::uint32_t>(choices.Next());
+            const std::uint32_t sha2 = ordinal < 6 ? ordinal + 6 : ordinal;
+            const std::uint32_t sha3 = ordinal < 11 ? ordinal + 11 : ordinal;
+            const auto variable = std::vector<TKeccakHashSize>{TKeccakHashSize::Keccak_b, TKeccakHashSize::SHAKE128,
+                                                               TKeccakHashSize::SHAKE256}[choices.Below(3)];
+            const std::uint32_t oddBits = 8 * static_cast<std::uint32_t>(choices.Below(300)) + 1 +
+                                          static_cast<std::uint32_t>(choices.Below(7));
+            switch (choices.Below(3)) {
+                case 0:
+                    ExpectRaised("AddSHA2", Raised([&] { set.AddSHA2(static_cast<TSHA2HashSize>(sha2)); }),
+                                 "AddSHA2: Unknown hash size (" + std::to_string(static_cast<std::int32_t>(sha2)) + ")");
+                    break;
+                case 1:
+                    ExpectRaised("AddSHA3", Raised([&] { set.AddSHA3(static_cast<TKeccakHashSize>(sha3), 256); }),
+                                 "AddSHA3: Unknown hash size (" + std::to_string(static_cast<std::int32_t>(sha3)) + ").");
+                    break;
+                default:
+                    ExpectRaised("AddSHA3", Raised([&] { set.AddSHA3(variable, oddBits); }),
+                                 "AddSHA3: HashBits must be divisible by 8.");
+            }
+            if (set.Requests().size() != before) Fail("a refused request was added", std::to_string(before));
+            continue;
+        }
+        const std::size_t pick = choices.Below(19);
+        if (pick == 0) {
+            set.AddMD5();
+        } else if (pick == 1) {
+            set.AddSHA1();
+        } else if (pick < 8) {
+            set.AddSHA2(static_cast<TSHA2HashSize>(pick - 2));
+        } else {
+            const auto size = static_cast<TKeccakHashSize>(pick - 8);
+            const bool variable = size == TKeccakHashSize::Keccak_b || size == TKeccakHashSize::SHAKE128 ||
+                                  size == TKeccakHashSize::SHAKE256;
+            // Mostly up to 64 bytes, now and then up to 300 (several squeezes
+            // of every rate); a fixed-length variant ignores HashBits,
+            // whatever it is.
+            const std::size_t bytes = choices.Below(choices.Below(4) == 0 ? 300 : 65);
+            const auto bits = variable ? 8 * static_cast<std::uint32_t>(bytes) : static_cast<std::uint32_t>(choices.Next());
+            set.AddSHA3(size, bits);
+        }
+        if (set.Requests().size() != before + 1) Fail("a request was not added", std::to_string(before));
+    }
+    return set;
+}
+
+// The one-pass digest over the message, against the units, in one form
+// chosen at random. A long message runs a set of at most one digest through
+// one of the forms that read it in pieces (stream and file, with threads or
+// not).
+void CheckMulti(const Plan& plan, Choices& choices) {
+    const ForcedEngines engines(choices);
+    const std::string& m = plan.message;
+    const digest::TMultiSet set = RandomSet(choices, plan.longMessage ? 1 : 12);
+    if (set.Requests().empty()) {
+        testing_support::MemoryStream stream(m);
+        ExpectRaised("MemoryMulti", Raised([&] { digest::MemoryMulti(set, m.data(), m.size()); }),
+                     "MemoryMulti: Digest set is empty.");
+        ExpectRaised("StreamMulti", Raised([&] { digest::StreamMulti(set, &stream, -1); }),
+                     "StreamMulti: Digest set is empty.");
+        ExpectRaised("FileMulti", Raised([&] { digest::FileMulti(set, plan.messageFile); }),
+                     "FileMulti: Digest set is empty.");
+        ExpectRaised("FileMulti", Raised([&] { digest::FileMulti(set, plan.messageFile, 2); }),
+                     "FileMulti: Digest set is empty.");
+        ExpectRaised("InitMulti", Raised([&] { digest::InitMulti(set); }), "InitMulti: Digest set is empty.");
+        return;
+    }
+    ExpectRaised("StreamMulti", Raised([&] { digest::StreamMulti(set, nullptr, -1); }),
+                 "StreamMulti: Stream is not assigned.");
+
+    const std::string expected = Joined(Expected(set, m));
+    const auto expect = [&](const char* form, const digest::TMultiHash& values) {
+        const std::string got = Joined(Described(values));
+        if (got != expected) {
+            Fail("one-pass digest", std::string(form) + " with " + engines.Chosen() + "over " +
+                                        std::to_string(m.size()) + " bytes gave\n" + got + "expected\n" + expected);
+        }
+    };
+    const unsigned threads = 2 + static_cast<unsigned>(choices.Below(3));
+
+    // One form per run, so that each run stays short; the plain one from
+    // memory twice as often as each other, threads (from a file or from
+    // memory) half as often.
+    enum Form { kStream, kFile, kThreads, kMemory, kMemoryAgain, kPieces, kSlice, kForms };
+    const Form form = static_cast<Form>(choices.Below(plan.longMessage ? kMemory : kForms));
+    const bool threadsFromFile = plan.longMessage || choices.Below(2) == 0;
+    switch (form) {
+        case kStream: {
+            testing_support::MemoryStream stream(m);
+            stream.SetPosition(static_cast<std::int64_t>(plan.streamStart));
+            expect("StreamMulti(-1)", digest::StreamMulti(set, &stream, -1));
+            break;
+        }
+        case kFile: expect("FileMulti", digest::FileMulti(set, plan.messageFile)); break;
+        case kThreads:
+            if (threadsFromFile) {
+                expect("FileMulti with threads", digest::FileMulti(set, plan.messageFile, threads));
+            } else {
+                expect("MemoryMulti with threads", digest::MemoryMulti(set, m.data(), m.size(), threads));
+            }
+            break;
+        case kMemory:
+        case kMemoryAgain: expect("MemoryMulti", digest::MemoryMulti(set, m.data(), m.size())); break;
+        case kPieces: {
+            // Piece by piece, in random pieces, the last one given to Final or not.
+            digest::TMultiContext context = digest::InitMulti(set);
+            std::size_t from = 0;
+            std::vector<std::size_t> cuts;
+            for (std::size_t i = choices.Below(9); i > 0; --i) cuts.push_back(choices.Below(m.size() + 1));
+            std::sort(cuts.begin(), cuts.end());
+            for (std::size_t cut : cuts) {
+                digest::UpdateMulti(context, m.data() + from, cut - from);
+                from = cut;
+            }
+            if (choices.Below(2) == 0) {
+                expect("InitMulti + UpdateMulti + FinalMulti(piece)",
+                       digest::FinalMulti(context, m.data() + from, m.size() - from));
+            } else {
+                digest::UpdateMulti(context, m.data() + from, m.size() - from);
+                expect("InitMulti + UpdateMulti + FinalMulti", digest::FinalMulti(context));
+            }
+            if (context != nullptr) Fail("FinalMulti", "left a live context");
+            break;
+        }
+        case kSlice: {
+            // A slice from the middle of a stream, its position left behind it.
+            const std::string slice = m.substr(plan.streamStart, plan.streamCount);
+            testing_support::MemoryStream middle(m);
+            middle.SetPosition(static_cast<std::int64_t>(plan.streamStart));
+            const std::string got =
+                Joined(Described(digest::StreamMulti(set, &middle, static_cast<std::int64_t>(plan.streamCount))));
+            const std::string want = Joined(Expected(set, slice));
+            if (got != want) Fail("StreamMulti(count)", got + "expected\n" + want);
+            if (middle.Position() != static_cast<std::int64_t>(plan.streamStart + slice.size())) {
+                Fail("StreamMulti(count) position", std::to_string(middle.Position()));
+            }
+            break;
+        }
+        case kForms: break;
+    }
+}
+
+// `pattern` (a byte of its own if empty) repeated up to `size` bytes.
+std::string Repeated(const std::string& pattern, std::size_t size) {
+    const std::string unit = pattern.empty() ? std::string(1, '\x5a') : pattern;
+    std::string bytes;
+    bytes.reserve(size + unit.size());
+    while (bytes.size() < size) bytes += unit;
+    bytes.resize(size);
+    return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static MemoryFile messageFile("message");
+    static MemoryFile streamFile("stream");
+
     FuzzedDataProvider input(data, size);
     // 0 MD5, 1 SHA-1, 2..7 SHA-2, 8..18 the Keccak family.
     const unsigned algorithm =
@@ -220,7 +778,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and then a length that is not a whole number of bytes.
     plan.hashBits = (bitsChoice & 0x8000) != 0 ? bitsChoice & 0x0FFF : (bitsChoice & 0x01FF) * 8;
     // Rarely: the stream loops over several pieces cost a mebibyte a run.
-    const bool longMessage = input.ConsumeIntegralInRange<int>(0, 255) == 0;
+    const bool longMessage = input.ConsumeIntegral<std::uint8_t>() == kLongMessageMark &&
+                             Checksum(data, size) % kLongMessageRarity == 0;
+    plan.longForm = input.ConsumeIntegralInRange<unsigned>(0, 2);
     const int lengthDelta = input.ConsumeIntegralInRange<int>(-300, 300);
     const std::size_t cutCount = input.ConsumeIntegralInRange<std::size_t>(0, 8);
     std::vector<std::size_t> cutChoices;
@@ -228,20 +788,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t blockCut = input.ConsumeIntegral<std::uint32_t>();
     const std::uint32_t streamStart = input.ConsumeIntegral<std::uint32_t>();
     const std::uint32_t streamCount = input.ConsumeIntegral<std::uint32_t>();
-    plan.message = input.ConsumeRemainingBytesAsString();
+    // The file of the named-file stream: the message, or now and then the
+    // message repeated to one to three read-ahead buffers and a little.
+    const std::uint8_t streamFileChoice = input.ConsumeIntegral<std::uint8_t>();
+    const int streamFileDelta = input.ConsumeIntegralInRange<int>(-300, 300);
+    const std::uint64_t streamSeed = input.ConsumeIntegral<std::uint64_t>();
+    const std::uint64_t multiSeed = input.ConsumeIntegral<std::uint64_t>();
+    plan.message = input.ConsumeBytesAsString(std::min(input.remaining_bytes(), kMaxMessage));
 
     std::size_t piece = 0;
     WithDigest(algorithm, [&]<class U>() { piece = U::kPiece; });
     plan.longMessage = longMessage;
-    if (longMessage) {
-        // The message repeated up to just around a piece boundary.
-        const std::size_t target = static_cast<std::size_t>(
-            static_cast<long>(piece) + lengthDelta);
-        std::string pattern = plan.message.empty() ? std::string(1, '\x5a') : plan.message;
-        plan.message.clear();
-        while (plan.message.size() < target) plan.message += pattern;
-        plan.message.resize(target);
-    }
+    // The message repeated up to just around a piece boundary.
+    if (longMessage) plan.message = Repeated(plan.message, static_cast<std::size_t>(static_cast<long>(piece) + lengthDelta));
 
     const std::size_t length = plan.message.size();
     for (std::size_t choice : cutChoices) plan.updateCuts.push_back(choice % (length + 1));
@@ -249,7 +808,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plan.blockCut = blockCut % (length + 1);
     plan.streamStart = streamStart % (length + 1);
     plan.streamCount = 1 + streamCount % (length - plan.streamStart + 1);
+    plan.messageFile = messageFile.Fill(plan.message);
 
     WithDigest(algorithm, [&]<class U>() { CheckDigest<U>(plan); });
+
+    if ((streamFileChoice & 3) == 3) {
+        constexpr std::size_t kAhead = digest::TFileStream::kReadAhead;
+        const long buffers = 1 + (streamFileChoice >> 2) % 3;
+        const std::string bytes =
+            Repeated(plan.message, static_cast<std::size_t>(buffers * static_cast<long>(kAhead) + streamFileDelta));
+        Choices choices(streamSeed);
+        CheckFileStream(streamFile.Fill(bytes), bytes, choices);
+    } else {
+        Choices choices(streamSeed);
+        CheckFileStream(plan.messageFile, plan.message, choices);
+    }
+
+    Choices choices(multiSeed);
+    CheckMulti(plan, choices);
     return 0;
 }

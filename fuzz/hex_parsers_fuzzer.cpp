@@ -3,8 +3,10 @@
 // variant. Nothing may crash; TryStrToXXX never throws; the three parsers
 // agree with each other and with a model of the text rules (the text is read
 // right-aligned in a window of the digest's length, which must hold only
-// hexadecimal digits); and the text XXXToStr writes of the parsed digest is
-// the window in upper case, so it parses back to the same digest.
+// hexadecimal digits); a refused text raises EConvertError naming the first
+// group of digits that is not a number, as the unit converts the window
+// group by group; and the text XXXToStr writes of the parsed digest is the
+// window in upper case, so it parses back to the same digest.
 //
 // Input layout: one byte picks the unit and size, the rest is the text.
 #include <cstdint>
@@ -57,15 +59,38 @@ std::optional<std::string> ModelText(const std::string& text, std::size_t digits
     return Upper(window);
 }
 
-// A failed parse raises EConvertError with the offending group, "$" in
-// front, in double quotes, followed by " is an invalid integer".
-void ExpectConvertError(const digest::Exception& error, const std::string& text) {
-    const std::string& message = error.Message();
-    static const std::string kTail = "\" is an invalid integer";
-    if (std::string(error.ClassName()) != "EConvertError" || message.rfind("\"$", 0) != 0 ||
-        message.size() < kTail.size() + 2 ||
-        message.compare(message.size() - kTail.size(), kTail.size(), kTail) != 0) {
-        Fail("unexpected parse error", text, std::string(error.ClassName()) + ": " + message);
+// How a unit converts its text: the window of `digits` characters (see
+// Window), extended on the right with "0" to `fullDigits`, then converted
+// in groups of `groupDigits` from the left. MD5 and the Keccak family take
+// pairs; SHA-1 8-digit groups, one per word; SHA-2 one group per word of 8
+// or 16 digits, eight words always, the words beyond the digest from the
+// zeros added on the right.
+struct Groups {
+    std::size_t digits;
+    std::size_t fullDigits;
+    std::size_t groupDigits;
+};
+
+// The first group that is not all hexadecimal digits; empty if none.
+std::string BadGroup(const std::string& text, const Groups& groups) {
+    std::string full = Window(text, groups.digits);
+    full.resize(groups.fullDigits, '0');
+    for (std::size_t start = 0; start < full.size(); start += groups.groupDigits) {
+        const std::string group = full.substr(start, groups.groupDigits);
+        for (char c : group) {
+            if (!IsHexDigit(c)) return group;
+        }
+    }
+    return "";
+}
+
+// A failed parse raises EConvertError with the first offending group, "$"
+// in front, in double quotes, followed by " is an invalid integer".
+void ExpectConvertError(const digest::Exception& error, const std::string& text, const Groups& groups) {
+    const std::string expected = "\"$" + BadGroup(text, groups) + "\" is an invalid integer";
+    if (std::string(error.ClassName()) != "EConvertError" || error.Message() != expected) {
+        Fail("unexpected parse error", text,
+             std::string(error.ClassName()) + ": " + error.Message() + "\n  expected EConvertError: " + expected);
     }
 }
 
@@ -75,9 +100,9 @@ void ExpectConvertError(const digest::Exception& error, const std::string& text)
 //   def: the default for StrToDef and the starting value of TryStrTo's
 //   target; leftAlone(target): what TryStrTo must leave after a failure.
 template <class Parse, class TryParse, class ParseDef, class ToStr, class Same, class Hash, class LeftAlone>
-void CheckParsers(const std::string& text, std::size_t digits, Parse parse, TryParse tryParse, ParseDef parseDef,
+void CheckParsers(const std::string& text, const Groups& groups, Parse parse, TryParse tryParse, ParseDef parseDef,
                   ToStr toStr, Same same, const Hash& def, LeftAlone leftAlone) {
-    const std::optional<std::string> model = ModelText(text, digits);
+    const std::optional<std::string> model = ModelText(text, groups.digits);
 
     bool parsed = false;
     Hash hash{};
@@ -85,7 +110,7 @@ void CheckParsers(const std::string& text, std::size_t digits, Parse parse, TryP
         hash = parse(text);
         parsed = true;
     } catch (const digest::Exception& error) {
-        ExpectConvertError(error, text);
+        ExpectConvertError(error, text, groups);
     }
     if (parsed != model.has_value()) Fail(parsed ? "parsed a bad text" : "refused a good text", text);
     if (parsed && toStr(hash) != *model) Fail("text of the parsed digest", text, toStr(hash) + " != " + *model);
@@ -121,7 +146,7 @@ void CheckParsers(const std::string& text, std::size_t digits, Parse parse, TryP
 void CheckMD5(const std::string& text) {
     digest::TMD5Hash def{{1, 2, 3, 4}};
     CheckParsers(
-        text, 32, [](const std::string& t) { return digest::StrToMD5(t); },
+        text, {32, 32, 2}, [](const std::string& t) { return digest::StrToMD5(t); },
         [](const std::string& t, digest::TMD5Hash& h) { return digest::TryStrToMD5(t, h); },
         [](const std::string& t, const digest::TMD5Hash& d) { return digest::StrToMD5Def(t, d); },
         [](const digest::TMD5Hash& h) { return digest::MD5ToStr(h); },
@@ -132,7 +157,7 @@ void CheckMD5(const std::string& text) {
 void CheckSHA1(const std::string& text) {
     digest::TSHA1Hash def{{1, 2, 3, 4, 5}};
     CheckParsers(
-        text, 40, [](const std::string& t) { return digest::StrToSHA1(t); },
+        text, {40, 40, 8}, [](const std::string& t) { return digest::StrToSHA1(t); },
         [](const std::string& t, digest::TSHA1Hash& h) { return digest::TryStrToSHA1(t, h); },
         [](const std::string& t, const digest::TSHA1Hash& d) { return digest::StrToSHA1Def(t, d); },
         [](const digest::TSHA1Hash& h) { return digest::SHA1ToStr(h); },
@@ -140,10 +165,28 @@ void CheckSHA1(const std::string& text) {
         [&def](const digest::TSHA1Hash& h) { return h.Words == def.Words; });
 }
 
+// The digits of a SHA-2 size, and of one of its words.
+std::size_t SHA2Digits(TSHA2HashSize size) {
+    switch (size) {
+        case TSHA2HashSize::sha224:
+        case TSHA2HashSize::sha512_224: return 56;
+        case TSHA2HashSize::sha256:
+        case TSHA2HashSize::sha512_256: return 64;
+        case TSHA2HashSize::sha384: return 96;
+        case TSHA2HashSize::sha512: return 128;
+    }
+    std::abort();
+}
+
+std::size_t SHA2WordDigits(TSHA2HashSize size) {
+    return size == TSHA2HashSize::sha224 || size == TSHA2HashSize::sha256 ? 8 : 16;
+}
+
 void CheckSHA2(TSHA2HashSize size, const std::string& text) {
-    digest::TSHA2Hash def = digest::StrToSHA2(size, std::string(digest::SHA2DigestBits(size) / 4, 'F'));
+    digest::TSHA2Hash def = digest::StrToSHA2(size, std::string(SHA2Digits(size), 'F'));
     CheckParsers(
-        text, digest::SHA2DigestBits(size) / 4, [size](const std::string& t) { return digest::StrToSHA2(size, t); },
+        text, {SHA2Digits(size), 8 * SHA2WordDigits(size), SHA2WordDigits(size)},
+        [size](const std::string& t) { return digest::StrToSHA2(size, t); },
         [size](const std::string& t, digest::TSHA2Hash& h) { return digest::TryStrToSHA2(size, t, h); },
         [size](const std::string& t, const digest::TSHA2Hash& d) { return digest::StrToSHA2Def(size, t, d); },
         [](const digest::TSHA2Hash& h) { return digest::SHA2ToStr(h); },
@@ -167,8 +210,9 @@ std::size_t SHA3Digits(TKeccakHashSize size, const std::string& text) {
 
 void CheckSHA3(TKeccakHashSize size, const std::string& text) {
     const digest::TKeccakHash def = digest::StrToSHA3(TKeccakHashSize::SHAKE256, "0123456789");
+    const std::size_t digits = SHA3Digits(size, text);
     CheckParsers(
-        text, SHA3Digits(size, text), [size](const std::string& t) { return digest::StrToSHA3(size, t); },
+        text, {digits, digits, 2}, [size](const std::string& t) { return digest::StrToSHA3(size, t); },
         [size](const std::string& t, digest::TKeccakHash& h) { return digest::TryStrToSHA3(size, t, h); },
         [size](const std::string& t, const digest::TKeccakHash& d) { return digest::StrToSHA3Def(size, t, d); },
         [](const digest::TKeccakHash& h) { return digest::SHA3ToStr(h); },

@@ -1,17 +1,25 @@
 // veritag list target: random digest lists through read_list_line and
 // check_list, against a working folder holding files that exist (with right
 // and wrong digests in the list), a folder that cannot be read as a file, and
-// names that do not exist. A model of the list format and of the counters
-// gives the entries each list must yield and the exit status it must end
-// with; check mode never writes to standard output.
+// names that do not exist. The list is read from memory, or through a stream
+// whose reads deliver a few bytes at a time and, on cue, fail with EIO from a
+// given offset on. A model of the list format, of a failed read and of the
+// counters gives the entries each list must yield, the exit status it must
+// end with and the last lines of the report; check mode never writes to
+// standard output.
 //
-// Input layout: one byte of settings (verbose, binary), the rest is the list.
-// Lists naming a path with "/" are passed over, so that only the working
-// folder is ever opened. The target changes into that folder, so name the
-// corpus folders and -artifact_prefix by absolute paths.
+// Input layout: one byte of settings (bit 0 verbose, bit 1 binary, bit 2
+// short reads, bit 3 a read error); with bit 2 or 3 three more bytes: the
+// largest read less one, and the offset of the read error (16 bits, least
+// significant byte first); the rest is the list. Lists naming a path with
+// "/" are passed over, so that only the working folder is ever opened. The
+// target changes into that folder, so name the corpus folders and
+// -artifact_prefix by absolute paths.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -130,8 +138,15 @@ veritag::Md5Digest Md5Of(const std::string& contents) {
     return bytes;
 }
 
-// The exit status of check mode over `entries`.
-int ModelStatus(const std::vector<Entry>& entries) {
+// How check mode ends over `entries`: its exit status and the lines that
+// close its report on standard error. A failed read of the list (named
+// "list") is reported, and makes the status 2 unless nothing was compared.
+struct Outcome {
+    int status;
+    std::string tail;
+};
+
+Outcome ModelOutcome(const std::vector<Entry>& entries, bool readError, bool verbose) {
     int compared = 0, failed = 0, status = veritag::kExitOk;
     for (const Entry& entry : entries) {
         const auto file = Files().find(entry.name);
@@ -143,9 +158,17 @@ int ModelStatus(const std::vector<Entry>& entries) {
         ++compared;
         if (Md5Of(file->second) != entry.digest) ++failed;
     }
-    if (compared == 0) return veritag::kExitNothingChecked;
-    if (status != veritag::kExitOk) return status;
-    return failed != 0 ? veritag::kExitMismatch : veritag::kExitOk;
+    std::string tail;
+    if (readError) {
+        tail += "veritag: error reading list\n";
+        status = veritag::kExitTrouble;
+    }
+    if (verbose && failed != 0) {
+        tail += "veritag: " + std::to_string(failed) + " of " + std::to_string(compared) + " file(s) failed MD5 check\n";
+    }
+    if (compared == 0) return {veritag::kExitNothingChecked, tail + "veritag: no files checked\n"};
+    if (status != veritag::kExitOk) return {status, tail};
+    return {failed != 0 ? veritag::kExitMismatch : veritag::kExitOk, tail};
 }
 
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
@@ -153,11 +176,55 @@ int ModelStatus(const std::vector<Entry>& entries) {
     std::abort();
 }
 
-std::FILE* OpenList(const std::string& list) {
-    // fmemopen refuses an empty buffer on some C libraries; /dev/null is an
-    // empty list everywhere.
-    std::FILE* file = list.empty() ? std::fopen("/dev/null", "r")
-                                   : fmemopen(const_cast<char*>(list.data()), list.size(), "r");
+// How the list reaches the reader.
+struct Delivery {
+    bool throughReads = false;      // through a stream of reads, not from memory
+    std::size_t largestRead = 0;    // bytes a read delivers at most
+    bool failing = false;           // reads fail with EIO from errorAt on
+    std::size_t errorAt = 0;
+};
+
+// A stream over the list whose reads deliver between 1 and largestRead
+// bytes, varying from read to read, and, if failing, deliver nothing past
+// errorAt: every read from there on fails with EIO.
+struct ReadState {
+    std::string list;
+    Delivery delivery;
+    std::size_t position = 0;
+    std::size_t reads = 0;
+};
+
+ssize_t ReadSome(void* cookie, char* buffer, std::size_t size) {
+    auto* state = static_cast<ReadState*>(cookie);
+    const Delivery& delivery = state->delivery;
+    if (delivery.failing && state->position >= delivery.errorAt) {
+        errno = EIO;
+        return -1;
+    }
+    std::size_t end = state->list.size();
+    if (delivery.failing) end = std::min(end, delivery.errorAt);
+    const std::size_t most = 1 + (state->reads++ * 37) % delivery.largestRead;
+    const std::size_t count = std::min({size, most, end - state->position});
+    std::memcpy(buffer, state->list.data() + state->position, count);
+    state->position += count;
+    return static_cast<ssize_t>(count);
+}
+
+std::FILE* OpenList(const std::string& list, const Delivery& delivery) {
+    std::FILE* file = nullptr;
+    if (delivery.throughReads) {
+        cookie_io_functions_t functions{};
+        functions.read = ReadSome;
+        functions.close = [](void* cookie) {
+            delete static_cast<ReadState*>(cookie);
+            return 0;
+        };
+        file = fopencookie(new ReadState{list, delivery}, "r", functions);
+    } else {
+        // fmemopen refuses an empty buffer on some C libraries; /dev/null is
+        // an empty list everywhere.
+        file = list.empty() ? std::fopen("/dev/null", "r") : fmemopen(const_cast<char*>(list.data()), list.size(), "r");
+    }
     if (file == nullptr) std::abort();
     return file;
 }
@@ -166,9 +233,28 @@ std::FILE* OpenList(const std::string& list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const std::string list(reinterpret_cast<const char*>(data) + 1, size - 1);
+    Delivery delivery;
+    delivery.throughReads = (data[0] & 0x0C) != 0;
+    const std::size_t header = delivery.throughReads ? 4 : 1;
+    if (size < header) return 0;
+    if (delivery.throughReads) {
+        delivery.largestRead = (data[0] & 0x04) != 0 ? 1 + std::size_t{data[1]} : 65536;
+        delivery.failing = (data[0] & 0x08) != 0;
+        delivery.errorAt = data[2] | std::size_t{data[3]} << 8;
+    }
+    const std::string list(reinterpret_cast<const char*>(data) + header, size - header);
     if (list.find('/') != std::string::npos) return -1;  // not added to the corpus
     EnterWorkingFolder();
+
+    // A read error at or before the end of the list ends it there: the
+    // reader sees the complete lines before it, not the line it cuts.
+    const bool readError = delivery.failing && delivery.errorAt <= list.size();
+    std::string readable = list;
+    if (readError) {
+        const std::string before = list.substr(0, delivery.errorAt);
+        const std::size_t lastNewline = before.rfind('\n');
+        readable = lastNewline == std::string::npos ? "" : before.substr(0, lastNewline + 1);
+    }
 
     char* outText = nullptr;
     char* errText = nullptr;
@@ -183,8 +269,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (settings.out == nullptr || settings.err == nullptr) std::abort();
 
     // read_list_line yields exactly the model's entries, then the end.
-    const std::vector<Entry> expected = ModelEntries(list);
-    std::FILE* file = OpenList(list);
+    const std::vector<Entry> expected = ModelEntries(readable);
+    std::FILE* file = OpenList(list, delivery);
     std::size_t index = 0;
     veritag::Md5Digest digest{};
     std::string name;
@@ -196,18 +282,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (kind != want.kind || digest != want.digest || name != want.name) Fail("entry differs", name + " / " + want.name);
     }
     if (index != expected.size()) Fail("entries missed", std::to_string(expected.size() - index));
+    if ((std::ferror(file) != 0) != readError) Fail("the list's error indicator", readError ? "clear" : "set");
     std::fclose(file);
 
-    // check_list ends with the model's status and writes nothing to the
-    // standard output.
-    file = OpenList(list);
+    // check_list ends with the model's status and report lines and writes
+    // nothing to the standard output.
+    std::fflush(settings.err);
+    const std::size_t errBefore = errSize;
+    file = OpenList(list, delivery);
     const int status = veritag::check_list(settings, file, "list");
     std::fclose(file);
-    const int want = ModelStatus(expected);
-    if (status != want) Fail("check_list status", std::to_string(status) + " instead of " + std::to_string(want));
+    const Outcome want = ModelOutcome(expected, readError, settings.verbose);
+    if (status != want.status) {
+        Fail("check_list status", std::to_string(status) + " instead of " + std::to_string(want.status));
+    }
     std::fclose(settings.out);
     std::fclose(settings.err);
     if (outSize != 0) Fail("check mode wrote to standard output", std::string(outText, outSize));
+    const std::string report(errText + errBefore, errSize - errBefore);
+    if (report.size() < want.tail.size() || report.compare(report.size() - want.tail.size(), want.tail.size(), want.tail) != 0) {
+        Fail("the end of check_list's report", report + "\n  expected it to end with\n" + want.tail);
+    }
     // Every entry is reported in verbose mode: its name, then a result.
     if (settings.verbose && !expected.empty() && errSize == 0) Fail("verbose run reported nothing", "");
     std::free(outText);

@@ -53,8 +53,12 @@ TEST(OutputErrors, EveryProgramEndsWithItsFailureStatusAndOneLine) {
     TempDir dir;
     const std::string a = dir.Write("a", "a");
     // Enough lines to fill the output buffer, so that the first failure
-    // comes in the middle of the run, not only at its end.
+    // comes in the middle of the run, not only at its end; a name after them
+    // that does not exist is never tried, as the run stops at the first line
+    // that cannot be written.
     const std::vector<std::string> many(300, a);
+    std::vector<std::string> manyThenMissing = many;
+    manyThenMissing.push_back(dir.path() + "/missing");
     auto with = [](const std::string& program, std::vector<std::string> args) {
         args.insert(args.begin(), program);
         return args;
@@ -69,8 +73,10 @@ TEST(OutputErrors, EveryProgramEndsWithItsFailureStatusAndOneLine) {
         {with(kMultidigest, {a, "missing"}), 1, MultidigestLine},
         {with(kSigprint, {a}), 1, SigprintLine},
         {with(kSigprint, many), 1, SigprintLine},
+        {with(kSigprint, manyThenMissing), 1, SigprintLine},
         {with(kVeritag, {a}), 2, VeritagLine},
         {with(kVeritag, many), 2, VeritagLine},
+        {with(kVeritag, manyThenMissing), 2, VeritagLine},
         {with(kVeritag, {}), 2, VeritagLine},  // the digest of standard input
     };
     for (const Failure& failure : Failures()) {
@@ -106,6 +112,10 @@ TEST(OutputErrors, AReaderThatQuitsEarlyIsReported) {
         std::vector<std::string> argv{"/bin/bash", "-c", "set -o pipefail; \"$@\" | head -c 1 >/dev/null", "bash"};
         for (const std::string& word : ProgramCommand({c.program})) argv.push_back(word);
         argv.insert(argv.end(), 3000, a);
+        // Never reached: the run stops at the first line that fails. (Were
+        // it tried, sigprint and veritag would report it on standard error;
+        // multidigest reports a missing file in its output.)
+        argv.push_back(dir.path() + "/missing");
         const ProcessResult result = RunProcess(argv);
         EXPECT_EQ(result.status, c.status) << c.program;
         EXPECT_EQ(result.err, c.line) << c.program;

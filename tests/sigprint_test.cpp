@@ -1,6 +1,7 @@
 // sigprint end to end on temporary files, its standard output, standard
 // error and exit status compared byte for byte. GNU sha1sum serves as a peer:
-// for ordinary names its lines and ours are the same.
+// for ordinary names, and for names holding a newline, its lines and ours
+// are the same.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include "sigprint/platform.h"
 #include "sigprint/sigprint.h"
 #include "support/files_fixture.h"
+#include "support/memory_faults.h"
 #include "support/oracle.h"
 #include "support/process.h"
 
@@ -24,6 +26,8 @@ namespace {
 
 const std::string kProgram = ProgramPath(SIGPRINT_BIN);
 const std::string kSha1sum = "/usr/bin/sha1sum";
+// The backslash in front of an escaped list line.
+const std::string kEscape = "\\";
 
 ProcessResult RunSigprint(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
     std::vector<std::string> argv{kProgram};
@@ -68,11 +72,30 @@ TEST_F(SigprintFiles, PrintsTheSameLinesAsSha1sumInCommandLineOrder) {
     names.push_back(Write("-named like an option", "dash"));
     names.push_back(Write("with space", "a\r\nb\x1a" "c"));
     names.push_back("size64");  // a name given twice gives two lines
+    // Names holding a newline, written escaped: a backslash in front of the
+    // digest, "\n" for each newline and "\\" for each backslash.
+    names.push_back(Write("n\nl", "newline"));
+    names.push_back(Write("n\\\nl", "backslash and newline"));
+    names.push_back(Write("\n\\", "newline first, backslash last"));
     const ProcessResult result = RunSigprint(names);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, PeerLines(names));
     EXPECT_EQ(result.out.substr(0, 48), "da39a3ee5e6b4b0d3255bfef95601890afd80709  size0\n");
+    EXPECT_NE(result.out.find("\n\\" + OpenSslHex("SHA1", "newline") + "  n\\nl\n"), std::string::npos);
+
+    // A backslash in a name without a newline is written as it is, as it
+    // always was, so that lists of such names read as before; sha1sum
+    // escapes it, and reads our line all the same.
+    Write("b\\s", "backslash");
+    const ProcessResult backslash = RunSigprint({"b\\s", "n\\\nl"});
+    EXPECT_EQ(backslash.status, 0);
+    EXPECT_EQ(backslash.out, OpenSslHex("SHA1", "backslash") + "  b\\s\n" + kEscape +
+                                 OpenSslHex("SHA1", "backslash and newline") + "  n\\\\\\nl\n");
+    EXPECT_EQ(PeerLines({"b\\s"}), kEscape + OpenSslHex("SHA1", "backslash") + "  b\\\\s\n");
+    Write("sums", backslash.out);
+    const ProcessResult peerCheck = RunProcess({kSha1sum, "-c", "sums"});
+    EXPECT_EQ(peerCheck.status, 0) << peerCheck.out << peerCheck.err;
 
     // sha1sum reads standard input for "-"; sigprint opens a file of that name.
     Write("-", "lone dash");
@@ -148,4 +171,40 @@ TEST_F(SigprintFiles, StopsAtTheFirstLineThatCannotBeWritten) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, writeError);
     EXPECT_EQ(result.out, "");
+}
+
+// Memory that runs out once "b" is open, for allocations of at least the
+// given size. 100000 bytes refuses only the large stdio buffer of the file,
+// and stdio's own must serve; 1000 bytes also the 4096-byte read buffer
+// (std::bad_alloc) and 1 byte the digest's context too (EOutOfMemory). The
+// run then ends with one line and the read-error status; the line of "a"
+// stays and none of "b" is begun.
+TEST_F(SigprintFiles, EndsWithOneLineWhenMemoryRunsOut) {
+    if (!kMemoryFaults) GTEST_SKIP() << kNoMemoryFaults;
+    const std::string big = PatternBytes(300000);
+    Write("a", "a");
+    Write("b", big);
+    Write("c", "c");
+    const std::string exhausted = "sigprint: memory exhausted\n";
+    const struct {
+        std::string opened;
+        std::size_t limit;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"b", 100000, 0, Line("a", "a") + Line(big, "b") + Line("c", "c"), ""},
+        {"b", 1000, 1, Line("a", "a"), exhausted},
+        {"b", 1, 1, Line("a", "a"), exhausted},
+        {"a", 1, 1, "", exhausted},
+    };
+    for (const auto& c : cases) {
+        ProcessOptions options;
+        options.environment = MemoryRunsOutAfterOpening(c.opened, c.limit);
+        const ProcessResult result = RunSigprint({"a", "b", "c"}, options);
+        const std::string label = c.opened + " opened, " + std::to_string(c.limit) + " bytes";
+        EXPECT_EQ(result.status, c.status) << label;
+        EXPECT_EQ(result.out, c.out) << label;
+        EXPECT_EQ(result.err, c.err) << label;
+    }
 }

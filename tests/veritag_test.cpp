@@ -1,6 +1,7 @@
 // veritag: the option scanner in-process, and the built program end to end
 // on temporary files, its standard output, standard error and exit status
-// compared byte for byte. GNU md5sum serves as a peer for the list format.
+// compared byte for byte. GNU md5sum serves as a peer for the list format,
+// escaped lines included.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "support/files_fixture.h"
+#include "support/memory_faults.h"
 #include "support/oracle.h"
 #include "support/process.h"
 #include "veritag/option_scanner.h"
@@ -28,6 +30,8 @@ namespace {
 const std::string kProgram = ProgramPath(VERITAG_BIN);
 const std::string kMd5sum = "/usr/bin/md5sum";
 const std::string kEmptyDigest = "d41d8cd98f00b204e9800998ecf8427e";
+// The backslash in front of an escaped list line.
+const std::string kEscape = "\\";
 
 ProcessResult RunVeritag(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
     std::vector<std::string> argv{kProgram};
@@ -250,7 +254,10 @@ TEST_F(VeritagFiles, WritesTheSameListsAsMd5sumAndEachAcceptsTheOther) {
     Write("big", PatternBytes(5000));
     Write("two words", "spaced");
     Write(" lead", "leading space");
-    const std::vector<std::string> names{"a", "empty", "big", "two words", " lead"};
+    // Names holding a newline, which both write escaped.
+    Write("n\nl", "newline");
+    Write("n\\\nl", "backslash and newline");
+    const std::vector<std::string> names{"a", "empty", "big", "two words", " lead", "n\nl", "n\\\nl"};
     for (const bool binary : {false, true}) {
         std::vector<std::string> args = names;
         if (binary) args.insert(args.begin(), "-b");
@@ -260,19 +267,66 @@ TEST_F(VeritagFiles, WritesTheSameListsAsMd5sumAndEachAcceptsTheOther) {
         EXPECT_EQ(ours.status, 0);
         EXPECT_EQ(ours.err, "");
         EXPECT_EQ(ours.out, peer.out) << "binary " << binary;
+        EXPECT_NE(ours.out.find("\n\\" + Md5("newline") + (binary ? " *" : "  ") + "n\\nl\n"), std::string::npos);
 
         Write("ours.md5", ours.out);
         const ProcessResult peerCheck = RunMd5sum({"-c", "ours.md5"});
         EXPECT_EQ(peerCheck.status, 0);
-        EXPECT_EQ(peerCheck.out, "a: OK\nempty: OK\nbig: OK\ntwo words: OK\n lead: OK\n");
+        EXPECT_EQ(peerCheck.out,
+                  "a: OK\nempty: OK\nbig: OK\ntwo words: OK\n lead: OK\n\\n\\nl: OK\n\\n\\\\\\nl: OK\n");
 
         Write("peer.md5", peer.out);
         const ProcessResult ourCheck = RunVeritag({"-vc", "peer.md5"});
         EXPECT_EQ(ourCheck.status, 0);
         EXPECT_EQ(ourCheck.out, "");
         EXPECT_EQ(ourCheck.err, "a              OK\nempty          OK\nbig            OK\n"
-                                "two words      OK\n lead          OK\n");
+                                "two words      OK\n lead          OK\nn\nl" + std::string(12, ' ') + "OK\nn\\\nl" +
+                                std::string(11, ' ') + "OK\n");
     }
+}
+
+// Only a newline makes a name escaped: a name with a backslash or a carriage
+// return but no newline is written as it always was, so that a list of such
+// names reads the same as before (in older readers too), where md5sum
+// escapes it. A name with a newline has only its backslashes and newlines
+// escaped; a carriage return in it stays as it is, where md5sum writes
+// "\r". Either reader takes the other's list, and veritag reads md5sum's
+// "\\", "\n" and "\r".
+TEST_F(VeritagFiles, EscapesOnlyNamesHoldingANewlineAndReadsMd5sumsEscapes) {
+    Write("b\\s", "B");
+    Write("r\rx", "R");
+    Write("c\r\nl", "C");
+    Write("\\lead", "L");
+    const std::vector<std::string> names{"b\\s", "r\rx", "c\r\nl", "\\lead"};
+    const ProcessResult ours = RunVeritag(names);
+    EXPECT_EQ(ours.status, 0);
+    EXPECT_EQ(ours.err, "");
+    EXPECT_EQ(ours.out, Md5("B") + "  b\\s\n" + Md5("R") + "  r\rx\n" + kEscape + Md5("C") + "  c\r\\nl\n" + Md5("L") +
+                            "  \\lead\n");
+    const ProcessResult peer = RunMd5sum(names);
+    ASSERT_EQ(peer.status, 0);
+    EXPECT_EQ(peer.out, kEscape + Md5("B") + "  b\\\\s\n" + kEscape + Md5("R") + "  r\\rx\n" + kEscape + Md5("C") +
+                            "  c\\r\\nl\n" + kEscape + Md5("L") + "  \\\\lead\n");
+
+    Write("ours.md5", ours.out);
+    const ProcessResult peerCheck = RunMd5sum({"-c", "ours.md5"});
+    EXPECT_EQ(peerCheck.status, 0);
+    EXPECT_EQ(peerCheck.out, "b\\s: OK\nr\rx: OK\n\\c\\r\\nl: OK\n\\lead: OK\n");
+
+    Write("peer.md5", peer.out);
+    const ProcessResult ourCheck = RunVeritag({"-vc", "peer.md5"});
+    EXPECT_EQ(ourCheck.status, 0);
+    EXPECT_EQ(ourCheck.out, "");
+    // Each name padded to 14 columns, then a space.
+    EXPECT_EQ(ourCheck.err, "b\\s" + std::string(12, ' ') + "OK\nr\rx" + std::string(12, ' ') + "OK\nc\r\nl" +
+                                std::string(11, ' ') + "OK\n\\lead" + std::string(10, ' ') + "OK\n");
+
+    // A file changed since md5sum listed it fails the check.
+    Write("c\r\nl", "changed");
+    const ProcessResult changed = RunVeritag({"-c", "peer.md5"});
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_EQ(changed.out, "");
+    EXPECT_EQ(changed.err, Message("MD5 check failed for 'c\r\nl'"));
 }
 
 TEST_F(VeritagFiles, ChecksItsOwnListFromAFileOrStandardInput) {
@@ -350,6 +404,9 @@ TEST_F(VeritagFiles, ParsesListLinesExactly) {
     const std::string name254(254, 'n');
     const std::string name255(255, 'n');
     Write(name254, "long");
+    // 254 characters, 255 when escaped.
+    const std::string backslash254 = std::string(253, 'n') + "\\";
+    Write(backslash254, "long backslash");
     const std::string a = Md5("a");
     const std::string upper = "0CC175B9C0F1B6A831C399E269772661";
     ASSERT_EQ(a, "0cc175b9c0f1b6a831c399e269772661");
@@ -386,6 +443,21 @@ TEST_F(VeritagFiles, ParsesListLinesExactly) {
         {a + "  a\r\n", 3, "a\r             " + Message("can't open a\r") + none},
         {a + "  a" + std::string(1, '\0') + "b\n", 3,
          std::string("a              ") + Message("can't open a") + none},
+        // Escaped lines: a backslash, then an entry whose name has "\\",
+        // "\n" or "\r" in place of a backslash, a newline or a carriage
+        // return; any other escape, or a backslash at its end, spoils it.
+        {kEscape + a + "  a\n", 0, ok},
+        {kEscape + a + " *a", 0, ok},
+        {kEscape + Md5("backslash") + "  a\\\\b\n", 0, "a\\b            OK\n"},
+        {kEscape + Md5("long backslash") + "  " + std::string(253, 'n') + "\\\\\n", 0, backslash254 + " OK\n"},
+        {kEscape + a + "  a\\n\n", 3, "a\n             " + Message("can't open a\n") + none},
+        {kEscape + a + "  a\\xb\n", 3, none},
+        {kEscape + a + "  a\\\n", 3, none},
+        {kEscape + a + "  \\\\\\\n", 3, none},
+        {kEscape + a + "  \n", 3, none},
+        {"\\\\" + a + "  a\n", 3, none},
+        {kEscape + upper + "  a\n", 3, none},
+        {kEscape + a + " xa\n" + a + "  a\n", 0, Message("unrecognized line: \\" + a + " xa") + ok},
     };
     for (const auto& c : cases) {
         Write("list", c.list);
@@ -435,6 +507,49 @@ TEST_F(VeritagFiles, HeadsItsMessagesWithTheNameAsInvoked) {
     const ProcessResult usage = RunProgram({"./md5check", "-q"});
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(usage.err.substr(0, 37), "./md5check: illegal option -- q\n(md5/");
+}
+
+// Memory that runs out once "b" is open, for allocations of at least the
+// given size. 100000 bytes refuses only the large stdio buffer of the file,
+// and stdio's own must serve; 1000 bytes also the 1024-byte read buffer
+// (std::bad_alloc) and 1 byte the digest's context too (EOutOfMemory). The
+// run then ends with one line, headed by the name the program was invoked
+// by, and the read-error status: in generate mode the line of "a" stays and
+// none of "b" is begun; in check mode the entries before "b" are reported.
+TEST_F(VeritagFiles, EndsWithOneLineWhenMemoryRunsOut) {
+    if (!kMemoryFaults) GTEST_SKIP() << kNoMemoryFaults;
+    const std::string big = PatternBytes(300000);
+    Write("a", "a");
+    Write("b", big);
+    Write("c", "c");
+    const std::string all = Entry("a", "a") + Entry(big, "b") + Entry("c", "c");
+    Write("list", all);
+    const std::string exhausted = Message("memory exhausted");
+    const struct {
+        std::vector<std::string> args;
+        std::string opened;
+        std::size_t limit;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"a", "b", "c"}, "b", 100000, 0, all, ""},
+        {{"a", "b", "c"}, "b", 1000, 2, Entry("a", "a"), exhausted},
+        {{"a", "b", "c"}, "b", 1, 2, Entry("a", "a"), exhausted},
+        {{"-b", "b", "c"}, "b", 1, 2, "", exhausted},
+        {{"-vc", "list"}, "b", 100000, 0, "", "a              OK\nb              OK\nc              OK\n"},
+        {{"-vc", "list"}, "b", 1000, 2, "", "a              OK\nb              " + exhausted},
+        {{"-c", "list"}, "b", 1, 2, "", exhausted},
+    };
+    for (const auto& c : cases) {
+        ProcessOptions options;
+        options.environment = MemoryRunsOutAfterOpening(c.opened, c.limit);
+        const ProcessResult result = RunVeritag(c.args, options);
+        const std::string label = ::testing::PrintToString(c.args) + ", " + std::to_string(c.limit) + " bytes";
+        EXPECT_EQ(result.status, c.status) << label;
+        EXPECT_EQ(result.out, c.out) << label;
+        EXPECT_EQ(result.err, c.err) << label;
+    }
 }
 
 // In-process runs for failures the file system cannot be made to produce on
@@ -520,15 +635,31 @@ TEST_F(VeritagInProcess, ReportsAStandardInputThatFailsToRead) {
     }
 }
 
+// The full device, buffered: the failure shows when the line is flushed; or
+// unbuffered: the first line fails, and the run stops there, so the later
+// name that does not exist is never tried.
 TEST_F(VeritagInProcess, ReportsDigestLinesThatCouldNotBeWritten) {
     Write("a", "a");
-    for (const std::vector<std::string>& words : {std::vector<std::string>{"vt", "a"}, {"vt"}}) {
+    const struct {
+        std::vector<std::string> words;
+        bool unbuffered;
+    } cases[] = {
+        {{"vt", "a"}, false},
+        {{"vt"}, false},
+        {{"vt"}, true},
+        {{"vt", "a", "a", "missing"}, true},
+        {{"vt", "-b", "a", "missing"}, true},
+    };
+    for (const auto& c : cases) {
         std::FILE* full = std::fopen("/dev/full", "w");
         ASSERT_NE(full, nullptr);
+        if (c.unbuffered) {
+            ASSERT_EQ(std::setvbuf(full, nullptr, _IONBF, 0), 0);
+        }
         std::FILE* in = std::tmpfile();
-        const InProcess result = RunInProcess(words, in, full);
+        const InProcess result = RunInProcess(c.words, in, full);
         std::fclose(in);
-        EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err, "vt: write error on stdout\n");
+        EXPECT_EQ(result.status, 2) << ::testing::PrintToString(c.words);
+        EXPECT_EQ(result.err, "vt: write error on stdout\n") << ::testing::PrintToString(c.words);
     }
 }

@@ -71,10 +71,11 @@ private:
 
 const auto* const kWineEnvironment = ::testing::AddGlobalTestEnvironment(new WineEnvironment);
 
-ProcessResult RunWine(const std::string& program, const std::vector<std::string>& args) {
+ProcessResult RunWine(const std::string& program, const std::vector<std::string>& args,
+                      const ProcessOptions& options = {}) {
     std::vector<std::string> argv{kWine, program};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(argv);
+    return RunProcess(argv, options);
 }
 
 class WindowsRun : public FilesInTempDir {
@@ -166,5 +167,39 @@ TEST_F(WindowsRun, ListDigestsAndReportErrorsAsOnLinuxWithCrLfLineEnds) {
         EXPECT_EQ(result.status, 0) << c.program;
         EXPECT_EQ(result.out, Crlf(c.out)) << c.program;
         EXPECT_EQ(result.err, Crlf(c.err)) << c.program;
+    }
+}
+
+// Standard output on the full device: the run stops at the first line that
+// cannot be written, and the report names the error of that write (the C
+// runtime's text for ENOSPC), not a general input/output error. A name that
+// does not exist, tried after the lines (first on the lister's command line,
+// which it works through from the last name), would be reported were it
+// reached.
+TEST_F(WindowsRun, StopAtTheFirstLineThatCannotBeWrittenAndNameItsError) {
+    Write("a", "a");
+    std::vector<std::string> many(300, "a");
+    std::vector<std::string> sigprintNames = many;
+    sigprintNames.push_back("missing");
+    std::vector<std::string> listerNames{"missing"};
+    listerNames.insert(listerNames.end(), many.begin(), many.end());
+    const struct {
+        std::string program;
+        std::vector<std::string> names;
+        std::string err;
+    } cases[] = {
+        {Sigprint(kX86_64Dir), {"a"}, "error writing `standard output': No space left on device\r\n"},
+        {Sigprint(kX86_64Dir), sigprintNames, "error writing `standard output': No space left on device\r\n"},
+        {Veritag(kX86_64Dir), {"a"}, "standard output: No space left on device\r\n"},
+        {Veritag(kX86_64Dir), listerNames, "standard output: No space left on device\r\n"},
+    };
+    ProcessOptions full;
+    full.stdoutFile = "/dev/full";
+    for (const auto& c : cases) {
+        const ProcessResult result = RunWine(c.program, c.names, full);
+        const std::string label = c.program + " with " + std::to_string(c.names.size()) + " name(s)";
+        EXPECT_EQ(result.status, 1) << label;
+        EXPECT_EQ(result.out, "") << label;
+        EXPECT_EQ(result.err, c.err) << label;
     }
 }

@@ -1,13 +1,33 @@
 // A library preloaded into a program under test to make opening or reading
-// one file fail on cue, so that failures in the middle of a run can be tested
-// end to end. Settings come from the environment:
-//   FAULT_PATH        the file name, exactly as the program opens it
-//   FAULT_OPEN_FAILS  n: the n-th open of that file fails with EACCES
-//   FAULT_READ_FAILS  n: every read through the n-th open of it fails with EIO
+// one file fail on cue, or memory run out once that file is open, so that
+// failures in the middle of a run can be tested end to end. Settings come
+// from the environment:
+//   FAULT_PATH         the file name, exactly as the program opens it
+//   FAULT_OPEN_FAILS   n: the n-th open of that file fails with EACCES
+//   FAULT_READ_FAILS   n: every read through the n-th open of it fails with EIO
+//   FAULT_ALLOC_FAILS  n: from the first open of that file on, every
+//                      allocation of n bytes or more (malloc, calloc,
+//                      realloc and the aligned forms, and so operator new)
+//                      fails with ENOMEM
+//
+// The opens that FAULT_OPEN_FAILS and FAULT_READ_FAILS count are those of
+// open and open64; stdio opens a file through the C library's own inner
+// calls, which cannot be intercepted, so fopen and fopen64 are intercepted
+// themselves, for FAULT_ALLOC_FAILS only. Allocations fail only after the
+// program has itself opened the file: the dynamic loader, the start-up of
+// the C and C++ libraries (the C++ library's reserve for exceptions
+// included) and the program's allocations before that point are served as
+// usual.
+//
+// The allocation functions hand on to the C library's allocator by its own
+// names (__libc_malloc and so on), which needs no look-up that could itself
+// allocate. A build with the sanitizers, whose allocator owns malloc and
+// free, leaves them out (FAULT_INJECTION_WITHOUT_ALLOCATIONS): there the
+// setting has no effect.
 //
 // open and open64 are both defined below under their own names; in a 32-bit
 // build with 64-bit file offsets the C library's headers would rename open
-// to open64, so those settings are left out here.
+// to open64 (and fopen to fopen64), so those settings are left out here.
 #undef _FILE_OFFSET_BITS
 #undef _TIME_BITS
 #include <dlfcn.h>
@@ -16,6 +36,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,23 +44,43 @@ namespace {
 
 int g_opens = 0;
 int g_failingFd = -1;
+// Allocations of this many bytes or more fail; 0 while none does.
+std::size_t g_allocationLimit = 0;
 
 int Setting(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::atoi(value) : 0;
 }
 
+bool Watched(const char* path) {
+    const char* target = std::getenv("FAULT_PATH");
+    return target != nullptr && path != nullptr && std::strcmp(path, target) == 0;
+}
+
+// Called after each open of the watched file.
+void Opened() {
+    const int limit = Setting("FAULT_ALLOC_FAILS");
+    if (g_allocationLimit == 0 && limit > 0) g_allocationLimit = static_cast<std::size_t>(limit);
+}
+
 template <class Open>
 int Intercept(Open real, const char* path, int flags, mode_t mode) {
-    const char* target = std::getenv("FAULT_PATH");
-    const bool watched = target != nullptr && path != nullptr && std::strcmp(path, target) == 0;
+    const bool watched = Watched(path);
     if (watched && ++g_opens == Setting("FAULT_OPEN_FAILS")) {
         errno = EACCES;
         return -1;
     }
     const int fd = real(path, flags, mode);
     if (watched && fd >= 0 && g_opens == Setting("FAULT_READ_FAILS")) g_failingFd = fd;
+    if (watched) Opened();
     return fd;
+}
+
+template <class FOpen>
+std::FILE* InterceptStdio(FOpen real, const char* path, const char* mode) {
+    std::FILE* file = real(path, mode);
+    if (Watched(path)) Opened();
+    return file;
 }
 
 template <class F>
@@ -51,9 +92,25 @@ mode_t ModeArgument(int flags, va_list args) {
     return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
 
+#ifndef FAULT_INJECTION_WITHOUT_ALLOCATIONS
+// Whether an allocation of `size` bytes is to fail; sets errno if so.
+bool Refused(std::size_t size) {
+    if (g_allocationLimit == 0 || size < g_allocationLimit) return false;
+    errno = ENOMEM;
+    return true;
+}
+#endif
+
 }  // namespace
 
 extern "C" {
+
+#ifndef FAULT_INJECTION_WITHOUT_ALLOCATIONS
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+#endif
 
 int open(const char* path, int flags, ...) {
     va_list args;
@@ -73,6 +130,16 @@ int open64(const char* path, int flags, ...) {
     return Intercept(real, path, flags, mode);
 }
 
+std::FILE* fopen(const char* path, const char* mode) {
+    static auto real = Next<std::FILE* (*)(const char*, const char*)>("fopen");
+    return InterceptStdio(real, path, mode);
+}
+
+std::FILE* fopen64(const char* path, const char* mode) {
+    static auto real = Next<std::FILE* (*)(const char*, const char*)>("fopen64");
+    return InterceptStdio(real, path, mode);
+}
+
 ssize_t read(int fd, void* buffer, size_t count) {
     static auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
     if (fd >= 0 && fd == g_failingFd) {
@@ -87,5 +154,34 @@ int close(int fd) {
     if (fd == g_failingFd) g_failingFd = -1;
     return real(fd);
 }
+
+#ifndef FAULT_INJECTION_WITHOUT_ALLOCATIONS
+void* malloc(size_t size) noexcept { return Refused(size) ? nullptr : __libc_malloc(size); }
+
+void* calloc(size_t count, size_t size) noexcept {
+    // A product that overflows is left to the C library to refuse.
+    if (size != 0 && count <= static_cast<size_t>(-1) / size && Refused(count * size)) return nullptr;
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* block, size_t size) noexcept { return Refused(size) ? nullptr : __libc_realloc(block, size); }
+
+void* memalign(size_t alignment, size_t size) noexcept {
+    return Refused(size) ? nullptr : __libc_memalign(alignment, size);
+}
+
+void* aligned_alloc(size_t alignment, size_t size) noexcept { return memalign(alignment, size); }
+
+int posix_memalign(void** block, size_t alignment, size_t size) noexcept {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+    // Reports through its result; errno stays as it was.
+    const int saved = errno;
+    void* got = memalign(alignment, size);
+    errno = saved;
+    if (got == nullptr) return ENOMEM;
+    *block = got;
+    return 0;
+}
+#endif
 
 }  // extern "C"
