@@ -62,6 +62,7 @@
 #include "digest/stream.h"
 #include "support/memory_stream.h"
 #include "support/reference_keccak.h"
+#include "support/replaced_new.h"
 #include "support/units.h"
 
 // ---- The pool of large blocks ----------------------------------------------
@@ -90,6 +91,10 @@ std::size_t Capacity(std::size_t size) {
     while (capacity < size) capacity *= 2;
     return capacity;
 }
+
+}  // namespace
+
+namespace replaced_new {
 
 void* Allocate(std::size_t size) noexcept {
     if (size < kPooledFrom) return std::malloc(size != 0 ? size : 1);
@@ -130,22 +135,7 @@ void Release(void* block) noexcept {
     std::free(block);
 }
 
-}  // namespace
-
-// The plain and array forms, throwing and not; the sized deletes forward.
-void* operator new(std::size_t size) {
-    if (void* block = Allocate(size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* block) noexcept { Release(block); }
-void operator delete[](void* block) noexcept { Release(block); }
-void operator delete(void* block, std::size_t) noexcept { Release(block); }
-void operator delete[](void* block, std::size_t) noexcept { Release(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { Release(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
+}  // namespace replaced_new
 
 namespace {
 

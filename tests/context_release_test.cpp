@@ -15,10 +15,15 @@
 #include "digest/sha1.h"
 #include "digest/sha2.h"
 #include "digest/sha3.h"
+#include "support/replaced_new.h"
 
 namespace {
 
 std::atomic<long> g_liveBlocks{0};
+
+}  // namespace
+
+namespace replaced_new {
 
 void* Allocate(std::size_t size) noexcept {
     void* block = std::malloc(size != 0 ? size : 1);
@@ -32,23 +37,7 @@ void Release(void* block) noexcept {
     std::free(block);
 }
 
-}  // namespace
-
-// The plain and array forms, throwing and not; the sized deletes forward.
-// (The aligned forms are left alone: no context record is over-aligned.)
-void* operator new(std::size_t size) {
-    if (void* block = Allocate(size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* block) noexcept { Release(block); }
-void operator delete[](void* block) noexcept { Release(block); }
-void operator delete(void* block, std::size_t) noexcept { Release(block); }
-void operator delete[](void* block, std::size_t) noexcept { Release(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { Release(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
+}  // namespace replaced_new
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "support/files_fixture.h"
 #include "support/oracle.h"
 #include "support/process.h"
+#include "support/replaced_new.h"
 #include "veritag/md5_lister.h"
 
 using namespace testing_support;
@@ -35,6 +36,10 @@ std::FILE* g_refuseAfterOutput = nullptr;
 // The g_refuseFrom of the next run of the lister, in force while it runs.
 std::size_t g_refuseInRun = 0;
 
+}  // namespace
+
+namespace replaced_new {
+
 void* Allocate(std::size_t size) noexcept {
     const bool refusing = g_refuseFrom != 0 && size >= g_refuseFrom &&
                           (g_refuseAfterOutput == nullptr || std::ftell(g_refuseAfterOutput) > 0);
@@ -45,22 +50,7 @@ void* Allocate(std::size_t size) noexcept {
 // free would look to the compiler like one for a block from operator new.
 [[gnu::noinline]] void Release(void* block) noexcept { std::free(block); }
 
-}  // namespace
-
-// The plain and array forms, throwing and not; the sized deletes forward.
-void* operator new(std::size_t size) {
-    if (void* block = Allocate(size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* block) noexcept { Release(block); }
-void operator delete[](void* block) noexcept { Release(block); }
-void operator delete(void* block, std::size_t) noexcept { Release(block); }
-void operator delete[](void* block, std::size_t) noexcept { Release(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { Release(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
+}  // namespace replaced_new
 
 namespace {
 
