@@ -84,6 +84,16 @@ TMultiSet& TMultiSet::AddSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits) 
     return *this;
 }
 
+TMultiSet& TMultiSet::Add(const TDigestInfo& Digest, std::uint32_t HashBits) {
+    switch (Digest.Unit) {
+        case TDigestUnit::MD5: return AddMD5();
+        case TDigestUnit::SHA1: return AddSHA1();
+        case TDigestUnit::SHA2: return AddSHA2(Digest.SHA2Size);
+        case TDigestUnit::SHA3: return AddSHA3(Digest.SHA3Size, HashBits);
+    }
+    throw Exception("Add: Unknown digest unit (" + Ordinal(static_cast<std::uint32_t>(Digest.Unit)) + ")");
+}
+
 TMultiSet TMultiSet::All(std::uint32_t HashBits) {
     TMultiSet set;
     set.AddMD5().AddSHA1();

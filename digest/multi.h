@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "digest/catalogue.h"
 #include "digest/export.h"
 #include "digest/md5.h"
 #include "digest/sha1.h"
@@ -50,6 +51,9 @@ public:
     TMultiSet& AddSHA1();
     TMultiSet& AddSHA2(TSHA2HashSize HashSize);
     TMultiSet& AddSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits);
+    // The digest of a catalogue row; HashBits as AddSHA3 takes it (ignored
+    // by a fixed-length digest).
+    TMultiSet& Add(const TDigestInfo& Digest, std::uint32_t HashBits);
 
     // The nineteen digests in multidigest's order: MD5, SHA-1, the SHA-2
     // sizes and the SHA-3 family in the orders of their enumerations, the

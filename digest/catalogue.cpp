@@ -1,0 +1,79 @@
+#include "digest/catalogue.h"
+
+#include <string>
+
+#include "digest/errors.h"
+
+namespace digest {
+
+namespace {
+
+// Each unit's rows lie in the order of its enumeration, so a size's row is
+// found by its ordinal.
+constexpr std::size_t kFirstSHA2 = 2;
+constexpr std::size_t kFirstSHA3 = 8;
+constexpr std::size_t kSHA2Count = static_cast<std::size_t>(TSHA2HashSize::sha512_256) + 1;
+constexpr std::size_t kSHA3Count = static_cast<std::size_t>(TKeccakHashSize::SHAKE256) + 1;
+
+constexpr bool RowsInOrder() {
+    if (std::size(kDigests) != kFirstSHA3 + kSHA3Count || kFirstSHA2 + kSHA2Count != kFirstSHA3) return false;
+    for (std::size_t i = 0; i < kSHA2Count; ++i) {
+        const TDigestInfo& row = kDigests[kFirstSHA2 + i];
+        if (row.Unit != TDigestUnit::SHA2 || static_cast<std::size_t>(row.SHA2Size) != i) return false;
+        if (row.DigestBits != SHA2DigestBits(row.SHA2Size)) return false;
+    }
+    for (std::size_t i = 0; i < kSHA3Count; ++i) {
+        const TDigestInfo& row = kDigests[kFirstSHA3 + i];
+        if (row.Unit != TDigestUnit::SHA3 || static_cast<std::size_t>(row.SHA3Size) != i) return false;
+    }
+    return kDigests[0].Unit == TDigestUnit::MD5 && kDigests[1].Unit == TDigestUnit::SHA1;
+}
+static_assert(RowsInOrder());
+
+// The ordinal as the error texts print it.
+std::string Ordinal(std::uint32_t ordinal) { return std::to_string(static_cast<std::int32_t>(ordinal)); }
+
+}  // namespace
+
+const TDigestInfo* FindDigest(std::string_view Name) noexcept {
+    for (const TDigestInfo& row : kDigests) {
+        if (row.Name == Name) return &row;
+    }
+    return nullptr;
+}
+
+const TDigestInfo* FindDigest(TSHA2HashSize Size) noexcept {
+    const auto index = static_cast<std::size_t>(Size);
+    return index < kSHA2Count ? &kDigests[kFirstSHA2 + index] : nullptr;
+}
+
+const TDigestInfo* FindDigest(TKeccakHashSize Size) noexcept {
+    const auto index = static_cast<std::size_t>(Size);
+    return index < kSHA3Count ? &kDigests[kFirstSHA3 + index] : nullptr;
+}
+
+const TDigestInfo& RequireDigest(TSHA2HashSize Size, const char* EntryPoint) {
+    const TDigestInfo* row = FindDigest(Size);
+    if (row == nullptr) {
+        throw Exception(std::string(EntryPoint) + ": Unknown hash size (" +
+                        Ordinal(static_cast<std::uint32_t>(Size)) + ")");
+    }
+    return *row;
+}
+
+const TDigestInfo& RequireDigest(TKeccakHashSize Size, const char* EntryPoint, const char* End) {
+    const TDigestInfo* row = FindDigest(Size);
+    if (row == nullptr) {
+        throw Exception(std::string(EntryPoint) + ": Unknown hash size (" +
+                        Ordinal(static_cast<std::uint32_t>(Size)) + ")" + End);
+    }
+    return *row;
+}
+
+void RequireHashBits(const TDigestInfo& Digest, std::uint32_t HashBits, const char* EntryPoint) {
+    if (Digest.Variable() && HashBits % 8 != 0) {
+        throw Exception(std::string(EntryPoint) + ": HashBits must be divisible by 8.");
+    }
+}
+
+}  // namespace digest
