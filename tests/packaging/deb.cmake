@@ -15,7 +15,8 @@ digest_run(out ${CPACK} -G DEB --config ${BUILD}/CPackConfig.cmake -B ${WORK})
 digest_run(arch dpkg --print-architecture)
 string(STRIP "${arch}" arch)
 
-# Checks the control fields of `deb` and returns its list of contents, one
+# Checks the control fields and the doc files of `deb`, unpacks it into the
+# folder `unpacked` and returns its list of contents, one
 # "<mode> <owner> <path>" per line.
 function(check_package deb package section summary out_var)
   if(NOT EXISTS ${deb})
