@@ -2,6 +2,8 @@
 // loads/stores of words in a fixed byte order.
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <bit>
 #include <concepts>
 #include <cstdint>

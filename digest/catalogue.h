@@ -8,6 +8,8 @@
 //   info->DigestBits;  // 256
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>

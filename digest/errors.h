@@ -3,6 +3,8 @@
 // class name at run time, which programs show to the user.
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <exception>
 #include <string>
 

@@ -3,6 +3,8 @@
 // The shared library is built with hidden visibility and exports only these.
 #pragma once
 
+#include "digest/cxx20.h"
+
 #if defined(__GNUC__) && !defined(_WIN32)
 #define DIGEST_API __attribute__((visibility("default")))
 #else

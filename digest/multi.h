@@ -12,6 +12,8 @@
 //   std::string md5 = digest::MultiToStr(all[0]);    // as MD5ToStr(FileMD5("image.iso"))
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>

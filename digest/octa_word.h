@@ -1,6 +1,8 @@
 // TOctaWord: an unsigned 128-bit integer, used for message lengths in bits.
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

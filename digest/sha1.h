@@ -2,6 +2,8 @@
 // call or incrementally, and their hexadecimal text.
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <array>
 #include <cstdint>
 

@@ -7,6 +7,8 @@
 // 64-bit words in 128-byte blocks (the other four sizes).
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <array>
 #include <concepts>
 #include <cstddef>

@@ -5,6 +5,8 @@
 // streams and files, in one call or incrementally, and their hexadecimal text.
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,8 @@
 // stream and the stream over a named file.
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -3,6 +3,8 @@
 // blocks, shared by the Merkle-Damgard units and the sponge.
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -3,6 +3,8 @@
 // right-aligned and converted group by group.
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

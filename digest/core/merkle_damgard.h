@@ -10,6 +10,8 @@
 //                       unit's call down to its engine family)
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -4,6 +4,8 @@
 // a first padding byte and an output length of its own.
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,8 @@
 // Merkle-Damgard units and the sponge.
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <cstddef>
 #include <cstdint>
 

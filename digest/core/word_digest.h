@@ -8,6 +8,8 @@
 // them (`DigestBytes`).
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>

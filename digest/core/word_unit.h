@@ -46,6 +46,8 @@
 //   H MD5_Hash(const void* Buffer, std::size_t Size)
 #pragma once
 
+#include "digest/cxx20.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

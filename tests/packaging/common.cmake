@@ -4,8 +4,11 @@ cmake_minimum_required(VERSION 3.25)
 #   -DBUILD=<build tree> -DSOURCE=<repo> -DWORK=<scratch folder>
 #   -DGENERATOR=<generator> -DCXX=<C++ compiler> -DSHARED=<a shared build>
 #   -DHEADERS=<the installed headers below include/digest/, separated by commas>
+#   -DPROGRAMS=<the installed programs, separated by commas>
+#   -DLIBDIR=<the library folder below the prefix: lib, or lib/<multiarch tuple>>
 # and what each test needs beyond these.
 string(REPLACE "," ";" HEADERS "${HEADERS}")
+string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 
 # Runs a command and puts its standard output into `out_var`; a failure ends
 # the test with the command and everything it printed.

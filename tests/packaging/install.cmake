@@ -7,13 +7,17 @@ set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
 digest_run(out ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 
-set(expected bin/multidigest bin/sigprint bin/veritag
-    share/man/man1/multidigest.1.gz share/man/man1/sigprint.1.gz share/man/man1/veritag.1.gz
-    lib/libdigest.a lib/pkgconfig/digest.pc
-    lib/cmake/digest/digestConfig.cmake lib/cmake/digest/digestConfigVersion.cmake
-    lib/cmake/digest/digestTargets.cmake)
+set(expected ${LIBDIR}/libdigest.a ${LIBDIR}/pkgconfig/digest.pc
+    ${LIBDIR}/cmake/digest/digestConfig.cmake ${LIBDIR}/cmake/digest/digestConfigVersion.cmake
+    ${LIBDIR}/cmake/digest/digestTargets.cmake
+    share/doc/multidigest/copyright share/doc/multidigest/changelog.gz
+    share/doc/libdigest-dev/copyright share/doc/libdigest-dev/changelog.gz)
+foreach(program ${PROGRAMS})
+  list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
+endforeach()
 if(SHARED)
-  list(APPEND expected lib/libdigest.so lib/libdigest.so.1 lib/libdigest.so.1.0.0)
+  list(APPEND expected ${LIBDIR}/libdigest.so ${LIBDIR}/libdigest.so.1 ${LIBDIR}/libdigest.so.1.0.0
+       share/doc/libdigest1/copyright share/doc/libdigest1/changelog.gz)
 endif()
 foreach(header ${HEADERS})
   list(APPEND expected include/digest/${header})
@@ -49,9 +53,9 @@ endforeach()
 # The shared library: its SONAME carries the major version, and it exports
 # the public interface only, nothing of the engines or the core.
 if(SHARED)
-  digest_run(dynamic readelf -d ${prefix}/lib/libdigest.so.1.0.0)
+  digest_run(dynamic readelf -d ${prefix}/${LIBDIR}/libdigest.so.1.0.0)
   digest_expect_match("${dynamic}" "\\(SONAME\\)[^\n]*\\[libdigest\\.so\\.1\\]" "SONAME")
-  digest_run(symbols nm -D --defined-only --demangle ${prefix}/lib/libdigest.so.1.0.0)
+  digest_run(symbols nm -D --defined-only --demangle ${prefix}/${LIBDIR}/libdigest.so.1.0.0)
   foreach(name "digest::FileMD5\\(" "digest::StringSHA2\\(" "digest::InitSHA3\\("
                "digest::TFileStream::TFileStream\\(" "typeinfo for digest::EFOpenError")
     digest_expect_match("${symbols}" "${name}" "exported symbols")
@@ -76,7 +80,7 @@ if(NOT out STREQUAL "900150983cd24fb0d6963f7d28e17f72  ${WORK}/abc.txt\n")
 endif()
 
 # The man pages are the pages of the source tree, compressed.
-foreach(program multidigest sigprint veritag)
+foreach(program ${PROGRAMS})
   digest_run(page gzip -dc ${prefix}/share/man/man1/${program}.1.gz)
   file(READ ${SOURCE}/man/${program}.1 source)
   if(NOT page STREQUAL source)

@@ -7,7 +7,7 @@ if(NOT PKG_CONFIG)
 endif()
 
 # Only the installed tree is searched, never the system's folders.
-set(ENV{PKG_CONFIG_LIBDIR} ${WORK}/prefix/lib/pkgconfig)
+set(ENV{PKG_CONFIG_LIBDIR} ${WORK}/prefix/${LIBDIR}/pkgconfig)
 unset(ENV{PKG_CONFIG_PATH})
 digest_run(version ${PKG_CONFIG} --modversion digest)
 if(NOT version STREQUAL "1.0.0\n")
@@ -24,8 +24,9 @@ file(MAKE_DIRECTORY ${work})
 # A shared library is found at run time through the program's RUNPATH.
 set(runpath)
 if(SHARED)
-  set(runpath -Wl,-rpath,${WORK}/prefix/lib)
+  set(runpath -Wl,-rpath,${WORK}/prefix/${LIBDIR})
 endif()
-digest_run(out ${CXX} -std=c++20 ${cflags} ${SOURCE}/tests/packaging/consumer/main.cpp ${libs} ${runpath}
+# The flags from pkg-config alone ask for C++20, which the headers need.
+digest_run(out ${CXX} ${cflags} ${SOURCE}/tests/packaging/consumer/main.cpp ${libs} ${runpath}
            -o ${work}/consumer)
 digest_check_consumer(${work}/consumer)
