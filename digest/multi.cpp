@@ -304,7 +304,7 @@ TMultiContext InitMulti(const TMultiSet& Set) { return NewContext(Set, "InitMult
 // The context holds all the memory it needs from InitMulti on: feeding it
 // allocates nothing, so it cannot fail part-way.
 void UpdateMulti(TMultiContext& Context, const void* Buffer, std::size_t Size) {
-    Context->state.Feed(Buffer, Size);
+    OutOfMemoryAsError([&] { Context->state.Feed(Buffer, Size); });
 }
 
 TMultiHash FinalMulti(TMultiContext& Context, const void* Buffer, std::size_t Size) {
