@@ -82,13 +82,26 @@ TEST(Multi, AllNineteenAtTheBoundaries) {
 
 // All nineteen with the variable-length outputs at lengths that are no
 // multiple of a lane or a word: one byte, 25 bytes, and 169 bytes (past
-// SHAKE128's rate, so squeezed twice).
+// SHAKE128's rate, so squeezed twice). All gives the digests of the set
+// added one by one in multidigest's order.
 TEST(Multi, AllTakesAnyWholeByteLength) {
+    using K = TKeccakHashSize;
+    using S = TSHA2HashSize;
+    const std::string message = PatternBytes(300);
     for (std::uint32_t bits : {8u, 200u, 1352u}) {
         SCOPED_TRACE(std::to_string(bits) + " bits");
+        TMultiSet byHand;
+        byHand.AddMD5().AddSHA1();
+        for (S size : {S::sha224, S::sha256, S::sha384, S::sha512, S::sha512_224, S::sha512_256}) {
+            byHand.AddSHA2(size);
+        }
+        for (K size : {K::Keccak224, K::Keccak256, K::Keccak384, K::Keccak512, K::Keccak_b, K::SHA3_224, K::SHA3_256,
+                       K::SHA3_384, K::SHA3_512, K::SHAKE128, K::SHAKE256}) {
+            byHand.AddSHA3(size, bits);
+        }
         const TMultiSet all = TMultiSet::All(bits);
-        ASSERT_EQ(all.Requests().size(), 19u);
-        ExpectEveryForm(all, PatternBytes(300));
+        EXPECT_EQ(Described(MemoryMulti(all, message.data(), message.size())), Expected(byHand, message));
+        ExpectEveryForm(all, message);
     }
 }
 
