@@ -42,6 +42,17 @@ void WithSHA2Record(TSHA2HashSize size, F&& f) {
       std::type_identity<TSHA2Hash_512_256>{});
 }
 
+// Runs the work of an entry point: memory that cannot be had inside is the
+// library's EOutOfMemory, as in the units.
+template <class Work>
+auto OutOfMemoryAsError(Work&& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
+
 void RequireNotEmpty(const TMultiSet& set, const char* entryPoint) {
     if (set.Requests().empty()) Raise(entryPoint, "Digest set is empty.");
 }
@@ -51,12 +62,12 @@ void RequireNotEmpty(const TMultiSet& set, const char* entryPoint) {
 // ---- The set -----------------------------------------------------------
 
 TMultiSet& TMultiSet::AddMD5() {
-    requests_.push_back({TMultiUnit::MD5});
+    OutOfMemoryAsError([&] { requests_.push_back({TMultiUnit::MD5}); });
     return *this;
 }
 
 TMultiSet& TMultiSet::AddSHA1() {
-    requests_.push_back({TMultiUnit::SHA1});
+    OutOfMemoryAsError([&] { requests_.push_back({TMultiUnit::SHA1}); });
     return *this;
 }
 
@@ -66,7 +77,7 @@ TMultiSet& TMultiSet::AddSHA2(TSHA2HashSize HashSize) {
     }
     TMultiRequest request{TMultiUnit::SHA2};
     request.SHA2Size = HashSize;
-    requests_.push_back(request);
+    OutOfMemoryAsError([&] { requests_.push_back(request); });
     return *this;
 }
 
@@ -80,7 +91,7 @@ TMultiSet& TMultiSet::AddSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits) 
     TMultiRequest request{TMultiUnit::SHA3};
     request.SHA3Size = HashSize;
     request.HashBits = HashBits;
-    requests_.push_back(request);
+    OutOfMemoryAsError([&] { requests_.push_back(request); });
     return *this;
 }
 
@@ -167,7 +178,7 @@ TMultiContextRecord::TMultiContextRecord(const TMultiSet& set) : requests(set.Re
                 const std::size_t rate = GetBlockSize(request.SHA3Size);
                 if (std::none_of(rateSlots.begin(), rateSlots.end(), [&](const auto& s) { return s.first == rate; })) {
                     rateSlots.emplace_back(rate, state.sponges.sponges.size());
-                    state.sponges.sponges.emplace_back().rate = rate;
+                    state.sponges.Add(rate);
                 }
                 break;
             }
@@ -245,68 +256,85 @@ TMultiContext NewContext(const TMultiSet& set, const char* entryPoint) {
 // ---- Entry points --------------------------------------------------------
 
 TMultiHash MemoryMulti(const TMultiSet& Set, const void* Buffer, std::size_t Size, unsigned Threads) {
-    const TMultiContext context = NewContext(Set, "MemoryMulti");
-    fused::State& state = context->state;
-    if (Threads <= 1) {
-        state.Feed(Buffer, Size);
-    } else {
-        fused::Assignment assignment;
-        const std::size_t measured = state.Measure(Buffer, Size, Threads, assignment);
-        state.Feed(static_cast<const std::uint8_t*>(Buffer) + measured, Size - measured, assignment);
-    }
-    return context->Finish();
+    return OutOfMemoryAsError([&] {
+        const TMultiContext context = NewContext(Set, "MemoryMulti");
+        fused::State& state = context->state;
+        if (Threads <= 1) {
+            state.Feed(Buffer, Size);
+        } else {
+            fused::Assignment assignment;
+            const std::size_t measured = state.Measure(Buffer, Size, Threads, assignment);
+            state.Feed(static_cast<const std::uint8_t*>(Buffer) + measured, Size - measured, assignment);
+        }
+        return context->Finish();
+    });
 }
 
 TMultiHash StreamMulti(const TMultiSet& Set, TStream* Stream, std::int64_t Count) {
-    TStream& stream = RequireStream(Stream, "StreamMulti");
-    const TMultiContext context = NewContext(Set, "StreamMulti");
-    fused::State& state = context->state;
-    return core::ReadPieces(
-        stream, Count, kPiece, [&](const std::uint8_t* piece) { state.Feed(piece, kPiece); },
-        [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {
-            state.Feed(bytes, size);
-            return context->Finish();
-        });
+    return OutOfMemoryAsError([&] {
+        TStream& stream = RequireStream(Stream, "StreamMulti");
+        const TMultiContext context = NewContext(Set, "StreamMulti");
+        fused::State& state = context->state;
+        return core::ReadPieces(
+            stream, Count, kPiece, [&](const std::uint8_t* piece) { state.Feed(piece, kPiece); },
+            [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {
+                state.Feed(bytes, size);
+                return context->Finish();
+            });
+    });
 }
 
 TMultiHash FileMulti(const TMultiSet& Set, const std::string& FileName, unsigned Threads) {
-    if (Threads <= 1) {
-        RequireNotEmpty(Set, "FileMulti");
+    return OutOfMemoryAsError([&] {
+        if (Threads <= 1) {
+            RequireNotEmpty(Set, "FileMulti");
+            TFileStream stream(FileName);
+            return StreamMulti(Set, &stream, -1);
+        }
+        const TMultiContext context = NewContext(Set, "FileMulti");
         TFileStream stream(FileName);
-        return StreamMulti(Set, &stream, -1);
-    }
-    const TMultiContext context = NewContext(Set, "FileMulti");
-    TFileStream stream(FileName);
-    fused::State& state = context->state;
-    std::optional<fused::Assignment> assignment;
-    const auto feed = [&](const std::uint8_t* bytes, std::size_t size) {
-        std::size_t measured = 0;
-        if (!assignment) measured = state.Measure(bytes, size, Threads, assignment.emplace());
-        state.Feed(bytes + measured, size - measured, *assignment);
-    };
-    return core::ReadPieces(
-        stream, -1, kSharedPiece, [&](const std::uint8_t* piece) { feed(piece, kSharedPiece); },
-        [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {
-            feed(bytes, size);
-            return context->Finish();
-        });
+        fused::State& state = context->state;
+        std::optional<fused::Assignment> assignment;
+        const auto feed = [&](const std::uint8_t* bytes, std::size_t size) {
+            std::size_t measured = 0;
+            if (!assignment) measured = state.Measure(bytes, size, Threads, assignment.emplace());
+            state.Feed(bytes + measured, size - measured, *assignment);
+        };
+        return core::ReadPieces(
+            stream, -1, kSharedPiece, [&](const std::uint8_t* piece) { feed(piece, kSharedPiece); },
+            [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {
+                feed(bytes, size);
+                return context->Finish();
+            });
+    });
 }
 
 TMultiContext InitMulti(const TMultiSet& Set) { return NewContext(Set, "InitMulti"); }
 
+// The context holds all the memory it needs from InitMulti on: feeding it
+// allocates nothing, so it cannot fail part-way.
 void UpdateMulti(TMultiContext& Context, const void* Buffer, std::size_t Size) {
-    Context->state.Feed(Buffer, Size);
+    OutOfMemoryAsError([&] { Context->state.Feed(Buffer, Size); });
 }
 
 TMultiHash FinalMulti(TMultiContext& Context, const void* Buffer, std::size_t Size) {
-    UpdateMulti(Context, Buffer, Size);
-    return FinalMulti(Context);
+    return OutOfMemoryAsError([&] {
+        // The last bytes go to a copy, so that a failure leaves the context
+        // as it was and the same call can be made again.
+        TMultiContextRecord last(*Context);
+        last.state.Feed(Buffer, Size);
+        TMultiHash values = last.Finish();
+        Context.reset();
+        return values;
+    });
 }
 
 TMultiHash FinalMulti(TMultiContext& Context) {
-    TMultiHash values = Context->Finish();
-    Context.reset();
-    return values;
+    return OutOfMemoryAsError([&] {
+        TMultiHash values = Context->Finish();
+        Context.reset();
+        return values;
+    });
 }
 
 }  // namespace digest

@@ -86,8 +86,10 @@ struct DIGEST_API TMultiContextDeleter {
 using TMultiContext = std::unique_ptr<TMultiContextRecord, TMultiContextDeleter>;
 
 // Threads: how many threads may share the work (1, the default, starts
-// none); the digests are spread over them by their measured cost. An empty
-// set raises Exception.
+// none); the digests are spread over them by their measured cost, and a
+// thread the system cannot start leaves its share to the calling thread. An
+// empty set raises Exception. In every entry point, memory that cannot be
+// had raises EOutOfMemory, with every thread started already joined.
 DIGEST_API TMultiHash MemoryMulti(const TMultiSet& Set, const void* Buffer, std::size_t Size,
                                   unsigned Threads = 1);
 // Count 0: the rest of the stream; negative: the whole stream from its start.
@@ -95,6 +97,12 @@ DIGEST_API TMultiHash StreamMulti(const TMultiSet& Set, TStream* Stream, std::in
 // Reads the file once, in pieces; memory does not grow with its size.
 DIGEST_API TMultiHash FileMulti(const TMultiSet& Set, const std::string& FileName, unsigned Threads = 1);
 
+// Piece by piece. InitMulti takes all the memory the context needs, so that
+// UpdateMulti allocates nothing and cannot fail. A FinalMulti that fails
+// (EOutOfMemory) leaves the context as it was, the bytes it was given not
+// taken: the same call can be made again. As with the units' own contexts,
+// the handle is not checked: UpdateMulti and FinalMulti on a null or
+// finished (hence null) context are undefined and crash.
 DIGEST_API TMultiContext InitMulti(const TMultiSet& Set);
 DIGEST_API void UpdateMulti(TMultiContext& Context, const void* Buffer, std::size_t Size);
 DIGEST_API TMultiHash FinalMulti(TMultiContext& Context, const void* Buffer, std::size_t Size);

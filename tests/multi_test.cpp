@@ -4,7 +4,6 @@
 // file, piece by piece) and with every engine of the fused families forced.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,49 +11,13 @@
 #include "support/digest_harness.h"
 #include "support/engine_cases.h"
 #include "support/memory_stream.h"
+#include "support/multi_values.h"
 #include "support/oracle.h"
 
 using namespace digest;
 using namespace testing_support;
 
 namespace {
-
-// The value the request's own unit gives for `message`.
-TMultiValue UnitValue(const TMultiRequest& request, const std::string& message) {
-    const void* p = message.data();
-    const std::size_t n = message.size();
-    switch (request.Unit) {
-        case TMultiUnit::MD5: return MemoryMD5(p, n);
-        case TMultiUnit::SHA1: return MemorySHA1(p, n);
-        case TMultiUnit::SHA2: return MemorySHA2(request.SHA2Size, p, n);
-        case TMultiUnit::SHA3: break;
-    }
-    return MemorySHA3(request.SHA3Size, p, n, request.HashBits);
-}
-
-// Values are equal when their unit, size, length and text are.
-std::string Describe(const TMultiValue& value) {
-    std::ostringstream kind;
-    kind << value.index();
-    if (const auto* sha2 = std::get_if<TSHA2Hash>(&value)) kind << '/' << static_cast<int>(sha2->HashSize);
-    if (const auto* sha3 = std::get_if<TKeccakHash>(&value)) {
-        kind << '/' << static_cast<int>(sha3->HashSize) << '/' << sha3->HashBits;
-    }
-    kind << ' ' << MultiToStr(value);
-    return kind.str();
-}
-
-std::vector<std::string> Described(const TMultiHash& values) {
-    std::vector<std::string> texts;
-    for (const TMultiValue& value : values) texts.push_back(Describe(value));
-    return texts;
-}
-
-std::vector<std::string> Expected(const TMultiSet& set, const std::string& message) {
-    std::vector<std::string> texts;
-    for (const TMultiRequest& request : set.Requests()) texts.push_back(Describe(UnitValue(request, message)));
-    return texts;
-}
 
 // A random set: up to 25 requests drawn from the nineteen digests, the
 // variable-length ones with random whole-byte lengths up to past the rate.
@@ -114,6 +77,31 @@ TEST(Multi, AllNineteenAtTheBoundaries) {
     for (std::size_t size : {0, 1, 55, 56, 63, 64, 71, 72, 103, 104, 111, 112, 127, 128, 135, 136, 143, 144, 167,
                              168, 169, 16383, 16384, 16385, 262144, 1048575, 1048576, 1048577, 4194305}) {
         ExpectEveryForm(all, PatternBytes(size), size % 7 == 0 || size > 1000000 ? &dir : nullptr);
+    }
+}
+
+// All nineteen with the variable-length outputs at lengths that are no
+// multiple of a lane or a word: one byte, 25 bytes, and 169 bytes (past
+// SHAKE128's rate, so squeezed twice). All gives the digests of the set
+// added one by one in multidigest's order.
+TEST(Multi, AllTakesAnyWholeByteLength) {
+    using K = TKeccakHashSize;
+    using S = TSHA2HashSize;
+    const std::string message = PatternBytes(300);
+    for (std::uint32_t bits : {8u, 200u, 1352u}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits");
+        TMultiSet byHand;
+        byHand.AddMD5().AddSHA1();
+        for (S size : {S::sha224, S::sha256, S::sha384, S::sha512, S::sha512_224, S::sha512_256}) {
+            byHand.AddSHA2(size);
+        }
+        for (K size : {K::Keccak224, K::Keccak256, K::Keccak384, K::Keccak512, K::Keccak_b, K::SHA3_224, K::SHA3_256,
+                       K::SHA3_384, K::SHA3_512, K::SHAKE128, K::SHAKE256}) {
+            byHand.AddSHA3(size, bits);
+        }
+        const TMultiSet all = TMultiSet::All(bits);
+        EXPECT_EQ(Described(MemoryMulti(all, message.data(), message.size())), Expected(byHand, message));
+        ExpectEveryForm(all, message);
     }
 }
 

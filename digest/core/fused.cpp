@@ -6,6 +6,7 @@
 #include <numeric>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 // A C++ runtime without threads (the Windows builds' win32 thread model)
 // feeds the bins one after the other.
@@ -26,12 +27,42 @@ namespace {
 // cache while each group passes over them.
 constexpr std::size_t kChunk = 16 * 1024;
 
-void FeedEach(const std::vector<Group*>& groups, const std::uint8_t* data, std::size_t size) {
+void FeedEach(std::span<Group* const> groups, const std::uint8_t* data, std::size_t size) {
     for (std::size_t done = 0; done < size; done += kChunk) {
         const std::size_t piece = std::min(kChunk, size - done);
         for (Group* group : groups) group->Feed(data + done, piece);
     }
 }
+
+#if DIGEST_FUSED_THREADS
+// The helper threads of one feed: each is joined when the set goes, so that
+// none outlives the bytes and groups it feeds, whatever is raised meanwhile.
+class Helpers {
+public:
+    explicit Helpers(std::size_t count) { threads_.reserve(count); }
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+    ~Helpers() {
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    // Runs `work` on a thread of its own; false if the system cannot start
+    // one. Raises std::bad_alloc when the thread's start-up memory cannot be
+    // had.
+    template <class Work>
+    bool Start(Work&& work) {
+        try {
+            threads_.emplace_back(std::forward<Work>(work));
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+
+private:
+    std::vector<std::thread> threads_;
+};
+#endif
 
 }  // namespace
 
@@ -56,13 +87,24 @@ void Words128::Feed(const std::uint8_t* data, std::size_t size) {
     });
 }
 
-void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
-    const std::size_t n = sponges.size();
+void Sponges::Add(std::size_t rate) {
+    const std::size_t n = sponges.size() + 1;
+    lanes_.reserve(n);
+    blocks_.reserve(n);
+    rates_.reserve(n);
+    next_.reserve(n);
+    counts_.reserve(n);
+    sponges.emplace_back().rate = rate;
+    // Cannot fail now that the capacity is there.
     lanes_.resize(n);
     blocks_.resize(n);
     rates_.resize(n);
     next_.resize(n);
     counts_.resize(n);
+}
+
+void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
+    const std::size_t n = sponges.size();
 
     // A block that the bytes complete in a sponge's buffer comes first; all
     // such blocks are absorbed together.
@@ -121,65 +163,77 @@ void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-std::vector<Group*> State::Groups() {
-    std::vector<Group*> groups;
-    if (!words64.Empty()) groups.push_back(&words64);
-    if (!words128.Empty()) groups.push_back(&words128);
-    if (!sponges.Empty()) groups.push_back(&sponges);
+std::vector<std::vector<std::size_t>> Balance(std::span<const double> costs, unsigned threads) {
+    std::vector<std::size_t> order(costs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return costs[a] > costs[b]; });
+    const std::size_t binCount = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(costs.size(), 1));
+    std::vector<std::vector<std::size_t>> bins(binCount);
+    std::vector<double> load(binCount, 0.0);
+    for (std::size_t job : order) {
+        const std::size_t least = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+        bins[least].push_back(job);
+        load[least] += costs[job];
+    }
+    return bins;
+}
+
+GroupList State::Groups() noexcept {
+    GroupList groups;
+    const auto add = [&](Group& group, bool holds) {
+        if (holds) groups.items[groups.count++] = &group;
+    };
+    add(words64, !words64.Empty());
+    add(words128, !words128.Empty());
+    add(sponges, !sponges.Empty());
     return groups;
 }
 
 void State::Feed(const void* data, std::size_t size) {
-    FeedEach(Groups(), static_cast<const std::uint8_t*>(data), size);
+    FeedEach(Groups().Span(), static_cast<const std::uint8_t*>(data), size);
     length += size;
 }
 
 std::size_t State::Measure(const void* data, std::size_t size, unsigned threads, Assignment& assignment) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     const std::size_t probe = std::min(size, kProbe);
-    const std::vector<Group*> groups = Groups();
-    std::vector<double> seconds(groups.size());
-    for (std::size_t g = 0; g < groups.size(); ++g) {
+    const GroupList groups = Groups();
+    std::array<double, std::tuple_size_v<decltype(groups.items)>> seconds{};
+    for (std::size_t g = 0; g < groups.count; ++g) {
         const auto start = std::chrono::steady_clock::now();
-        FeedEach({groups[g]}, bytes, probe);
+        FeedEach(groups.Span().subspan(g, 1), bytes, probe);
         seconds[g] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     length += probe;
 
-    std::vector<std::size_t> order(groups.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return seconds[a] > seconds[b]; });
-    const std::size_t binCount = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(groups.size(), 1));
-    assignment.bins.assign(binCount, {});
-    std::vector<double> load(binCount, 0.0);
-    for (std::size_t g : order) {
-        const std::size_t least = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
-        assignment.bins[least].push_back(groups[g]);
-        load[least] += seconds[g];
+    std::vector<std::vector<Group*>> bins;
+    for (const std::vector<std::size_t>& jobs : Balance(std::span(seconds).first(groups.count), threads)) {
+        std::vector<Group*>& bin = bins.emplace_back();
+        for (std::size_t g : jobs) bin.push_back(groups.items[g]);
     }
+    assignment.bins = std::move(bins);
     return probe;
 }
 
 void State::Feed(const void* data, std::size_t size, const Assignment& assignment) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const std::size_t helperCount = assignment.bins.empty() ? 0 : assignment.bins.size() - 1;
     std::vector<const std::vector<Group*>*> left;  // bins that no thread of their own feeds
+    left.reserve(helperCount);
+    {
 #if DIGEST_FUSED_THREADS
-    std::vector<std::thread> helpers;
-    for (std::size_t b = 1; b < assignment.bins.size(); ++b) {
-        try {
-            helpers.emplace_back([&, b] { FeedEach(assignment.bins[b], bytes, size); });
-        } catch (const std::system_error&) {
-            left.push_back(&assignment.bins[b]);
+        Helpers helpers(helperCount);
+        for (std::size_t b = 1; b < assignment.bins.size(); ++b) {
+            if (!helpers.Start([&, b] { FeedEach(assignment.bins[b], bytes, size); })) {
+                left.push_back(&assignment.bins[b]);
+            }
         }
-    }
 #else
-    for (std::size_t b = 1; b < assignment.bins.size(); ++b) left.push_back(&assignment.bins[b]);
+        for (std::size_t b = 1; b < assignment.bins.size(); ++b) left.push_back(&assignment.bins[b]);
 #endif
-    if (!assignment.bins.empty()) FeedEach(assignment.bins[0], bytes, size);
-    for (const auto* bin : left) FeedEach(*bin, bytes, size);
-#if DIGEST_FUSED_THREADS
-    for (std::thread& helper : helpers) helper.join();
-#endif
+        if (!assignment.bins.empty()) FeedEach(assignment.bins[0], bytes, size);
+        for (const auto* bin : left) FeedEach(*bin, bytes, size);
+    }  // the helpers are joined here
     length += size;
 }
 

@@ -9,17 +9,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace digest::fused {
 
 // A set of states fed the same bytes, with a buffer for its incomplete
 // block(s).
+// Feeding never allocates, so that it cannot fail part-way.
 class Group {
 public:
     virtual ~Group() = default;
     // Feeds any number of bytes.
     virtual void Feed(const std::uint8_t* data, std::size_t size) = 0;
+
+protected:
+    Group() = default;
+    Group(const Group&) = default;
+    Group& operator=(const Group&) = default;
 };
 
 // Blocks of 64 bytes: MD5 and SHA-1 (each there or not) and up to two
@@ -64,12 +71,15 @@ public:
     };
     std::vector<Sponge> sponges;
 
+    // Adds a sponge of that rate, with the scratch Feed needs for it.
+    void Add(std::size_t rate);
     bool Empty() const noexcept { return sponges.empty(); }
     void Feed(const std::uint8_t* data, std::size_t size) override;
 
 private:
-    // Scratch of Feed: the arguments of the engine calls, and each sponge's
-    // next whole block in the bytes and how many it has.
+    // Scratch of Feed, one entry per sponge, taken by Add: the arguments of
+    // the engine calls, and each sponge's next whole block in the bytes and
+    // how many it has.
     std::vector<std::uint64_t*> lanes_;
     std::vector<const std::uint8_t*> blocks_;
     std::vector<std::size_t> rates_;
@@ -82,6 +92,21 @@ struct Assignment {
     std::vector<std::vector<Group*>> bins;
 };
 
+// Spreads jobs of the given costs over up to `threads` bins (at least one,
+// at most one per job): the costliest first, each into the least loaded bin
+// (the first of equals), jobs of equal cost in their order. Returns the
+// jobs' indices, bin by bin.
+std::vector<std::vector<std::size_t>> Balance(std::span<const double> costs, unsigned threads);
+
+// The groups of a state that hold states, in a fixed order; made without
+// allocating.
+struct GroupList {
+    std::array<Group*, 3> items{};
+    std::size_t count = 0;
+
+    std::span<Group* const> Span() const noexcept { return {items.data(), count}; }
+};
+
 // Every group of a one-pass digest and the length fed so far.
 class State {
 public:
@@ -91,7 +116,7 @@ public:
     std::uint64_t length = 0;
 
     // The groups that hold states, in a fixed order.
-    std::vector<Group*> Groups();
+    GroupList Groups() noexcept;
 
     // Feeds every group, a cache-sized chunk at a time, so that each chunk is
     // read from memory once for all of them.
@@ -104,7 +129,9 @@ public:
     std::size_t Measure(const void* data, std::size_t size, unsigned threads, Assignment& assignment);
 
     // Feeds the bytes with one thread per bin of the assignment, the calling
-    // thread taking the first.
+    // thread taking the first and any bin whose thread the system cannot
+    // start. Every thread started is joined before it returns or raises
+    // (std::bad_alloc while the threads start).
     void Feed(const void* data, std::size_t size, const Assignment& assignment);
 };
 
