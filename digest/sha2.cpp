@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "digest/catalogue.h"
 #include "digest/core/buffers.h"
 #include "digest/core/wide_string.h"
 #include "digest/engines/registry.h"
@@ -22,27 +23,11 @@ void SHA2_64Traits::Compress(TSHA2Hash_64& hash, const std::uint8_t* blocks, std
 
 namespace {
 
-// The ordinal as the error texts print it: a signed 32-bit number, as the
-// SHA-3 unit prints its own.
-std::string Ordinal(TSHA2HashSize size) { return std::to_string(static_cast<std::int32_t>(size)); }
-
-[[noreturn]] void RaiseUnknownSize(const char* entryPoint, TSHA2HashSize size) {
-    throw Exception(std::string(entryPoint) + ": Unknown hash size (" + Ordinal(size) + ")");
-}
-
 // Calls `f` with std::type_identity<R> for the record type R of `size`; a
 // size outside the enumeration raises "<entryPoint>: Unknown hash size (n)".
 template <class F>
 decltype(auto) WithRecordType(TSHA2HashSize size, const char* entryPoint, F&& f) {
-    switch (size) {
-        case TSHA2HashSize::sha224: return f(std::type_identity<TSHA2Hash_224>{});
-        case TSHA2HashSize::sha256: return f(std::type_identity<TSHA2Hash_256>{});
-        case TSHA2HashSize::sha384: return f(std::type_identity<TSHA2Hash_384>{});
-        case TSHA2HashSize::sha512: return f(std::type_identity<TSHA2Hash_512>{});
-        case TSHA2HashSize::sha512_224: return f(std::type_identity<TSHA2Hash_512_224>{});
-        case TSHA2HashSize::sha512_256: return f(std::type_identity<TSHA2Hash_512_256>{});
-    }
-    RaiseUnknownSize(entryPoint, size);
+    return WithSHA2Record(size, f, [&](TSHA2HashSize unknown) { RequireDigest(unknown, entryPoint); });
 }
 
 template <SHA2Record R>
@@ -92,7 +77,7 @@ TSHA2Hash StrToSHA2Def(TSHA2HashSize HashSize, const std::string& Str, const TSH
     if (Default.HashSize != HashSize) {
         throw Exception(
             "StrToSHA2Def: Requested hash size differs from hash size of default value (" +
-            Ordinal(HashSize) + "," + Ordinal(Default.HashSize) + ")");
+            SizeOrdinal(HashSize) + "," + SizeOrdinal(Default.HashSize) + ")");
     }
     TSHA2Hash result = Default;
     TryStrToSHA2(HashSize, Str, result);

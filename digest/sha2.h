@@ -76,6 +76,23 @@ concept SHA2Record = kIsSHA2Record<R>;
 template <class R>
 concept SHA2Record64 = SHA2Record<R> && std::derived_from<R, TSHA2Hash_64>;
 
+// Calls f(std::type_identity<R>{}) with the record type R of `size` and
+// returns what it returns: the one map from a size to its record type. A size
+// outside the enumeration is handed to unknown(size), which must raise.
+template <class F, class U>
+decltype(auto) WithSHA2Record(TSHA2HashSize size, F&& f, U&& unknown) {
+    switch (size) {
+        case TSHA2HashSize::sha224: return f(std::type_identity<TSHA2Hash_224>{});
+        case TSHA2HashSize::sha256: return f(std::type_identity<TSHA2Hash_256>{});
+        case TSHA2HashSize::sha384: return f(std::type_identity<TSHA2Hash_384>{});
+        case TSHA2HashSize::sha512: return f(std::type_identity<TSHA2Hash_512>{});
+        case TSHA2HashSize::sha512_224: return f(std::type_identity<TSHA2Hash_512_224>{});
+        case TSHA2HashSize::sha512_256: break;
+        default: unknown(size);
+    }
+    return f(std::type_identity<TSHA2Hash_512_256>{});
+}
+
 // The size-tagged digest: HashSize selects which member of the union holds
 // the state (the 32-bit records occupy the first half of the space).
 struct TSHA2Hash {

@@ -19,7 +19,7 @@
 namespace digest {
 
 // The variants differ only in rate, padding byte and output length (see
-// kKeccakVariants in sha3.cpp). The ordinal appears in the error texts.
+// their rows in digest/catalogue.h). The ordinal appears in the error texts.
 enum class TKeccakHashSize : std::uint32_t {
     Keccak224,
     Keccak256,
