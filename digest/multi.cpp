@@ -118,24 +118,24 @@ decltype(auto) WithRecord(TSHA2HashSize size, F&& f) {
 
 constexpr UnitSteps kMD5Steps{
     [](TMultiContextRecord& record, const TMultiRequest&) {
-        fused::Words64& words64 = record.state.words64;
-        if (!words64.withMD5) words64.md5 = InitialMD5State.Words;
-        words64.withMD5 = true;
+        fused::Block64& block64 = record.state.block64;
+        if (!block64.withMD5) block64.md5 = InitialMD5State.Words;
+        block64.withMD5 = true;
     },
     [](const TMultiContextRecord& record, const TMultiRequest&) -> TMultiValue {
-        const fused::Words64& words64 = record.state.words64;
-        return LastBufferMD5(TMD5Hash{words64.md5}, words64.buffer.data(), words64.buffered, record.state.length * 8);
+        const fused::Block64& block64 = record.state.block64;
+        return LastBufferMD5(TMD5Hash{block64.md5}, block64.buffer.data(), block64.buffered, record.state.length * 8);
     }};
 
 constexpr UnitSteps kSHA1Steps{
     [](TMultiContextRecord& record, const TMultiRequest&) {
-        fused::Words64& words64 = record.state.words64;
-        if (!words64.withSHA1) words64.sha1 = InitialSHA1State.Words;
-        words64.withSHA1 = true;
+        fused::Block64& block64 = record.state.block64;
+        if (!block64.withSHA1) block64.sha1 = InitialSHA1State.Words;
+        block64.withSHA1 = true;
     },
     [](const TMultiContextRecord& record, const TMultiRequest&) -> TMultiValue {
-        const fused::Words64& words64 = record.state.words64;
-        return LastBufferSHA1(TSHA1Hash{words64.sha1}, words64.buffer.data(), words64.buffered,
+        const fused::Block64& block64 = record.state.block64;
+        return LastBufferSHA1(TSHA1Hash{block64.sha1}, block64.buffer.data(), block64.buffered,
                               record.state.length * 8);
     }};
 
@@ -145,11 +145,11 @@ constexpr UnitSteps kSHA2Steps{
         if (FindSlot(record.sha2Slots, size) != nullptr) return;
         WithRecord(size, [&]<class R>(std::type_identity<R>) {
             if constexpr (std::derived_from<R, TSHA2Hash_32>) {
-                record.sha2Slots.emplace_back(size, record.state.words64.sha256.size());
-                record.state.words64.sha256.push_back(InitialSHA2State<R>().Words);
+                record.sha2Slots.emplace_back(size, record.state.block64.sha256.size());
+                record.state.block64.sha256.push_back(InitialSHA2State<R>().Words);
             } else {
-                record.sha2Slots.emplace_back(size, record.state.words128.sha512.size());
-                record.state.words128.sha512.push_back(InitialSHA2State<R>().Words);
+                record.sha2Slots.emplace_back(size, record.state.block128.sha512.size());
+                record.state.block128.sha512.push_back(InitialSHA2State<R>().Words);
             }
         });
     },
@@ -159,14 +159,14 @@ constexpr UnitSteps kSHA2Steps{
             R hash{};
             if constexpr (std::derived_from<R, TSHA2Hash_32>) {
                 // The 32-bit sizes carry the low 64 bits of the length.
-                const fused::Words64& words64 = record.state.words64;
-                hash.Words = words64.sha256[slot];
-                return TaggedSHA2(LastBufferSHA2(hash, words64.buffer.data(), words64.buffered,
+                const fused::Block64& block64 = record.state.block64;
+                hash.Words = block64.sha256[slot];
+                return TaggedSHA2(LastBufferSHA2(hash, block64.buffer.data(), block64.buffered,
                                                  static_cast<std::int64_t>(record.state.length * 8)));
             } else {
-                const fused::Words128& words128 = record.state.words128;
-                hash.Words = words128.sha512[slot];
-                return TaggedSHA2(LastBufferSHA2(hash, words128.buffer.data(), words128.buffered,
+                const fused::Block128& block128 = record.state.block128;
+                hash.Words = block128.sha512[slot];
+                return TaggedSHA2(LastBufferSHA2(hash, block128.buffer.data(), block128.buffered,
                                                  TOctaWord::OfBytes(record.state.length)));
             }
         });

@@ -31,7 +31,7 @@ decltype(auto) WithRecordType(TSHA2HashSize size, const char* entryPoint, F&& f)
 }
 
 template <SHA2Record R>
-using EngineOf = md::Engine<SHA2TraitsOf<R>>;
+using ConstructionOf = md::Construction<SHA2TraitsOf<R>>;
 
 template <SHA2Record R>
 using RunningOf = md::ContextRecord<SHA2TraitsOf<R>>;
@@ -45,11 +45,11 @@ TSHA2Hash Memory(TSHA2HashSize size, const char* entryPoint, const void* buffer,
 }  // namespace
 
 void BufferSHA2_32(TSHA2Hash_32& Hash, const void* Buffer, std::size_t Size) {
-    md::Engine<SHA2_32Traits>::Buffer(Hash, Buffer, Size);
+    md::Construction<SHA2_32Traits>::Buffer(Hash, Buffer, Size);
 }
 
 void BufferSHA2_64(TSHA2Hash_64& Hash, const void* Buffer, std::size_t Size) {
-    md::Engine<SHA2_64Traits>::Buffer(Hash, Buffer, Size);
+    md::Construction<SHA2_64Traits>::Buffer(Hash, Buffer, Size);
 }
 
 std::string SHA2ToStr(const TSHA2Hash& Hash) {
@@ -144,7 +144,7 @@ TSHA2Hash AnsiStringSHA2(TSHA2HashSize HashSize, const std::string& Str) {
 TSHA2Hash StreamSHA2(TSHA2HashSize HashSize, TStream* Stream, std::int64_t Count) {
     TStream& stream = RequireStream(Stream, "StreamSHA2");
     return WithRecordType(HashSize, "StreamSHA2", [&]<class R>(std::type_identity<R>) {
-        return TaggedSHA2(R{EngineOf<R>::Stream(stream, Count, InitialSHA2State<R>())});
+        return TaggedSHA2(R{ConstructionOf<R>::Stream(stream, Count, InitialSHA2State<R>())});
     });
 }
 
@@ -164,7 +164,7 @@ TSHA2Context InitSHA2(TSHA2HashSize HashSize) {
 
 void UpdateSHA2(TSHA2Context& Context, const void* Buffer, std::size_t Size) {
     std::visit(
-        [&]<class T>(md::ContextRecord<T>& running) { md::Engine<T>::Update(running, Buffer, Size); },
+        [&]<class T>(md::ContextRecord<T>& running) { md::Construction<T>::Update(running, Buffer, Size); },
         Context->Running);
 }
 
@@ -176,7 +176,7 @@ TSHA2Hash FinalSHA2(TSHA2Context& Context, const void* Buffer, std::size_t Size)
 TSHA2Hash FinalSHA2(TSHA2Context& Context) {
     const TSHA2Hash result =
         WithRecordType(Context->HashSize, "FinalSHA2", [&]<class R>(std::type_identity<R>) {
-            return TaggedSHA2(R{EngineOf<R>::Finish(std::get<RunningOf<R>>(Context->Running))});
+            return TaggedSHA2(R{ConstructionOf<R>::Finish(std::get<RunningOf<R>>(Context->Running))});
         });
     Context.reset();
     return result;

@@ -3,8 +3,8 @@
 //
 // Every entry point exists for the size-tagged record TSHA2Hash, which
 // dispatches on its HashSize, and for each size-specific record type. Two
-// engines do the work: 32-bit words in 64-byte blocks (SHA-224, SHA-256) and
-// 64-bit words in 128-byte blocks (the other four sizes).
+// compression functions do the work: 32-bit words in 64-byte blocks (SHA-224,
+// SHA-256) and 64-bit words in 128-byte blocks (the other four sizes).
 #pragma once
 
 #include <array>
@@ -41,7 +41,8 @@ constexpr std::size_t SHA2DigestBits(TSHA2HashSize size) noexcept {
     return 0;
 }
 
-// The full chaining state H0 to H7 of each engine, words held as numbers.
+// The full chaining state H0 to H7 of each compression function, words held
+// as numbers.
 // A digest is never stored truncated: a shorter size shows a leading part.
 struct TSHA2Hash_32 {
     std::array<std::uint32_t, 8> Words;
@@ -52,7 +53,7 @@ struct TSHA2Hash_64 {
 using PSHA2Hash_32 = TSHA2Hash_32*;
 using PSHA2Hash_64 = TSHA2Hash_64*;
 
-// The record of one size: its engine's state under a type of its own, so that
+// The record of one size: its function's state under a type of its own, so that
 // entry points can be overloaded on the size.
 template <TSHA2HashSize Size, class State>
 struct TSHA2SizedHash : State {
@@ -169,7 +170,7 @@ using SHA2TraitsOf =
     std::conditional_t<std::derived_from<R, TSHA2Hash_32>, SHA2_32Traits, SHA2_64Traits>;
 
 // Running state of an incremental digest: the size, and the running record of
-// the size's engine (whose buffer is 64 or 128 bytes, the block size).
+// the size's construction (whose buffer is 64 or 128 bytes, the block size).
 struct TSHA2ContextRecord {
     TSHA2HashSize HashSize;
     std::variant<md::ContextRecord<SHA2_32Traits>, md::ContextRecord<SHA2_64Traits>> Running;
@@ -178,7 +179,7 @@ struct TSHA2ContextRecord {
 // dropped without FinalSHA2 frees the record itself.
 using TSHA2Context = std::unique_ptr<TSHA2ContextRecord>;
 
-// ---- Engine forms -------------------------------------------------------
+// ---- Construction forms -------------------------------------------------
 
 // Size must be a multiple of 64.
 DIGEST_API void BufferSHA2_32(TSHA2Hash_32& Hash, const void* Buffer, std::size_t Size);
@@ -198,7 +199,7 @@ inline constexpr std::size_t kParseGroupDigits = 2 * sizeof(words::WordOf<R>);
 
 template <SHA2Record R>
 R LastBuffer(const R& hash, const void* buffer, std::size_t size, TOctaWord length) {
-    return R{md::Engine<SHA2TraitsOf<R>>::LastBuffer(hash, buffer, size, length)};
+    return R{md::Construction<SHA2TraitsOf<R>>::LastBuffer(hash, buffer, size, length)};
 }
 
 }  // namespace sha2

@@ -583,8 +583,8 @@ public:
 
 private:
     static std::vector<digest::engines::FamilyControl*> Families() {
-        return {&digest::engines::sha256Shared, &digest::engines::sha512Shared, &digest::engines::keccakEach,
-                &digest::engines::mixed64};
+        return {&digest::engines::sha256Shared, &digest::engines::sha512Shared, &digest::engines::keccakSponges,
+                &digest::engines::mixed};
     }
     std::string chosen_;
 };

@@ -168,7 +168,7 @@ TEST_P(MultiEngine, AgreesWithTheUnits) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, MultiEngine,
                          ::testing::ValuesIn(UsableEngines({&engines::sha256Shared, &engines::sha512Shared,
-                                                            &engines::keccakEach, &engines::mixed64})),
+                                                            &engines::keccakSponges, &engines::mixed})),
                          EngineCaseName);
 
 }  // namespace

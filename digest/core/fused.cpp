@@ -35,20 +35,20 @@ void FeedEach(const std::vector<Group*>& groups, const std::uint8_t* data, std::
 
 }  // namespace
 
-void Words64::Feed(const std::uint8_t* data, std::size_t size) {
+void Block64::Feed(const std::uint8_t* data, std::size_t size) {
     std::uint32_t* sha256States[2] = {};
     for (std::size_t i = 0; i < sha256.size(); ++i) sha256States[i] = sha256[i].data();
     core::FeedBlocks(buffer.data(), buffered, kBlock, data, size, [&](const std::uint8_t* blocks, std::size_t count) {
         if (!withMD5 && !withSHA1) {
             engines::sha256Shared.Run()(sha256States, sha256.size(), blocks, count);
         } else {
-            engines::mixed64.Run()(withMD5 ? md5.data() : nullptr, withSHA1 ? sha1.data() : nullptr, sha256States,
-                                   sha256.size(), blocks, count);
+            engines::mixed.Run()(withMD5 ? md5.data() : nullptr, withSHA1 ? sha1.data() : nullptr, sha256States,
+                                 sha256.size(), blocks, count);
         }
     });
 }
 
-void Words128::Feed(const std::uint8_t* data, std::size_t size) {
+void Block128::Feed(const std::uint8_t* data, std::size_t size) {
     std::uint64_t* states[4] = {};
     for (std::size_t i = 0; i < sha512.size(); ++i) states[i] = sha512[i].data();
     core::FeedBlocks(buffer.data(), buffered, kBlock, data, size, [&](const std::uint8_t* blocks, std::size_t count) {
@@ -88,7 +88,7 @@ void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
         next_[i] = data + taken;
         counts_[i] = (size - taken) / s.rate;
     }
-    if (completed != 0) engines::keccakEach.Run()(lanes_.data(), blocks_.data(), rates_.data(), completed, 1);
+    if (completed != 0) engines::keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), completed, 1);
 
     // Then the whole blocks in the bytes: every sponge that still has one
     // takes part in a step, as many steps at a time as all of those have.
@@ -103,7 +103,7 @@ void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
             ++active;
         }
         if (active == 0) break;
-        engines::keccakEach.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
+        engines::keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
         for (std::size_t i = 0; i < n; ++i) {
             if (counts_[i] == 0) continue;
             next_[i] += steps * sponges[i].rate;
@@ -123,8 +123,8 @@ void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
 
 std::vector<Group*> State::Groups() {
     std::vector<Group*> groups;
-    if (!words64.Empty()) groups.push_back(&words64);
-    if (!words128.Empty()) groups.push_back(&words128);
+    if (!block64.Empty()) groups.push_back(&block64);
+    if (!block128.Empty()) groups.push_back(&block128);
     if (!sponges.Empty()) groups.push_back(&sponges);
     return groups;
 }

@@ -24,7 +24,7 @@ public:
 
 // Blocks of 64 bytes: MD5 and SHA-1 (each there or not) and up to two
 // SHA-256 states (SHA-224, SHA-256).
-class Words64 final : public Group {
+class Block64 final : public Group {
 public:
     static constexpr std::size_t kBlock = 64;
     bool withMD5 = false;
@@ -40,7 +40,7 @@ public:
 };
 
 // Blocks of 128 bytes: up to four SHA-512 states (the four sizes).
-class Words128 final : public Group {
+class Block128 final : public Group {
 public:
     static constexpr std::size_t kBlock = 128;
     std::vector<std::array<std::uint64_t, 8>> sha512;
@@ -85,8 +85,8 @@ struct Assignment {
 // Every group of a one-pass digest and the length fed so far.
 class State {
 public:
-    Words64 words64;
-    Words128 words128;
+    Block64 block64;
+    Block128 block128;
     Sponges sponges;
     std::uint64_t length = 0;
 

@@ -208,7 +208,7 @@ private:
 // MD5 takes a SHA-256 state if there is one, SHA-1 otherwise; every other
 // state goes to the AVX2 engine of its own family, which is what that family
 // uses wherever this engine is chosen.
-void Mixed64Avx2(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
+void MixedAvx2(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
                  const std::uint8_t* blocks, std::size_t count) noexcept {
     std::size_t done = 0;
     if (md5 != nullptr && sha256Count > 0) {
