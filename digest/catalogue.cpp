@@ -17,7 +17,6 @@ constexpr bool RowsInOrder() {
     for (std::size_t i = 0; i < kSHA2Count; ++i) {
         const TDigestInfo& row = DigestRow(static_cast<TSHA2HashSize>(i));
         if (row.Unit != TDigestUnit::SHA2 || static_cast<std::size_t>(row.SHA2Size) != i) return false;
-        if (row.DigestBits != SHA2DigestBits(row.SHA2Size)) return false;
     }
     for (std::size_t i = 0; i < kSHA3Count; ++i) {
         const TDigestInfo& row = DigestRow(static_cast<TKeccakHashSize>(i));

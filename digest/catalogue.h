@@ -15,8 +15,7 @@
 #include <string_view>
 
 #include "digest/export.h"
-#include "digest/sha2.h"
-#include "digest/sha3.h"
+#include "digest/hash_sizes.h"
 
 namespace digest {
 

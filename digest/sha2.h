@@ -18,6 +18,7 @@
 #include <variant>
 
 #include "digest/bits.h"
+#include "digest/catalogue.h"
 #include "digest/core/merkle_damgard.h"
 #include "digest/core/word_digest.h"
 #include "digest/export.h"
@@ -26,19 +27,10 @@
 
 namespace digest {
 
-enum class TSHA2HashSize : std::uint32_t { sha224, sha256, sha384, sha512, sha512_224, sha512_256 };
-
-// Digest length in bits; 0 for a value outside the enumeration.
+// Digest length in bits, from the size's catalogue row; 0 for a value
+// outside the enumeration.
 constexpr std::size_t SHA2DigestBits(TSHA2HashSize size) noexcept {
-    switch (size) {
-        case TSHA2HashSize::sha224: return 224;
-        case TSHA2HashSize::sha256: return 256;
-        case TSHA2HashSize::sha384: return 384;
-        case TSHA2HashSize::sha512: return 512;
-        case TSHA2HashSize::sha512_224: return 224;
-        case TSHA2HashSize::sha512_256: return 256;
-    }
-    return 0;
+    return size <= TSHA2HashSize::sha512_256 ? DigestRow(size).DigestBits : 0;
 }
 
 // The full chaining state H0 to H7 of each compression function, words held
