@@ -15,6 +15,7 @@
 #include "digest/core/buffers.h"
 #include "digest/core/fused.h"
 #include "digest/core/stream_loop.h"
+#include "digest/engines/registry.h"
 #include "digest/errors.h"
 
 namespace digest {
@@ -80,12 +81,20 @@ std::string MultiToStr(const TMultiValue& Value) {
 
 // ---- The running states --------------------------------------------------
 
+namespace {
+
+// The fused groups' way down (see engines/registry.h).
+const fused::Families kFusedFamilies{engines::sha256Shared, engines::sha512Shared, engines::keccakSponges,
+                                     engines::mixed};
+
+}  // namespace
+
 struct TMultiContextRecord {
     std::vector<TMultiRequest> requests;
     // Where each SHA-2 size and each rate sits in its group.
     std::vector<std::pair<TSHA2HashSize, std::size_t>> sha2Slots;
     std::vector<std::pair<std::size_t, std::size_t>> rateSlots;
-    fused::State state;
+    fused::State state{kFusedFamilies};
 
     explicit TMultiContextRecord(const TMultiSet& set);
     TMultiHash Finish() const;
@@ -116,28 +125,27 @@ decltype(auto) WithRecord(TSHA2HashSize size, F&& f) {
     return WithSHA2Record(size, f, [](TSHA2HashSize unknown) { RequireDigest(unknown, "Add"); });
 }
 
-constexpr UnitSteps kMD5Steps{
+// MD5 and SHA-1: one state each in the group of 64-byte blocks, shared by
+// every request of the unit.
+template <auto With, auto Words, const auto& Initial, auto LastBuffer>
+constexpr UnitSteps kWordSteps{
     [](TMultiContextRecord& record, const TMultiRequest&) {
-        fused::Block64& block64 = record.state.block64;
-        if (!block64.withMD5) block64.md5 = InitialMD5State.Words;
-        block64.withMD5 = true;
+        fused::Block64& group = record.state.block64;
+        if (!(group.*With)) group.*Words = Initial.Words;
+        group.*With = true;
     },
     [](const TMultiContextRecord& record, const TMultiRequest&) -> TMultiValue {
-        const fused::Block64& block64 = record.state.block64;
-        return LastBufferMD5(TMD5Hash{block64.md5}, block64.buffer.data(), block64.buffered, record.state.length * 8);
+        const fused::Block64& group = record.state.block64;
+        using Hash = std::remove_cvref_t<decltype(Initial)>;
+        return LastBuffer(Hash{group.*Words}, group.buffer.data(), group.buffered, record.state.length * 8);
     }};
 
-constexpr UnitSteps kSHA1Steps{
-    [](TMultiContextRecord& record, const TMultiRequest&) {
-        fused::Block64& block64 = record.state.block64;
-        if (!block64.withSHA1) block64.sha1 = InitialSHA1State.Words;
-        block64.withSHA1 = true;
-    },
-    [](const TMultiContextRecord& record, const TMultiRequest&) -> TMultiValue {
-        const fused::Block64& block64 = record.state.block64;
-        return LastBufferSHA1(TSHA1Hash{block64.sha1}, block64.buffer.data(), block64.buffered,
-                              record.state.length * 8);
-    }};
+template <class Hash>
+using LastBufferOf = Hash (*)(Hash, const void*, std::size_t, std::uint64_t);
+constexpr const UnitSteps& kMD5Steps = kWordSteps<&fused::Block64::withMD5, &fused::Block64::md5, InitialMD5State,
+                                                  static_cast<LastBufferOf<TMD5Hash>>(LastBufferMD5)>;
+constexpr const UnitSteps& kSHA1Steps = kWordSteps<&fused::Block64::withSHA1, &fused::Block64::sha1, InitialSHA1State,
+                                                   static_cast<LastBufferOf<TSHA1Hash>>(LastBufferSHA1)>;
 
 constexpr UnitSteps kSHA2Steps{
     [](TMultiContextRecord& record, const TMultiRequest& request) {

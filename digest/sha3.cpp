@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "digest/catalogue.h"
 #include "digest/core/buffers.h"
@@ -14,6 +15,7 @@
 #include "digest/core/sponge.h"
 #include "digest/core/stream_loop.h"
 #include "digest/core/wide_string.h"
+#include "digest/engines/registry.h"
 #include "digest/errors.h"
 
 namespace digest {
@@ -31,6 +33,10 @@ constexpr std::size_t MaxRate() {
     return rate;
 }
 static_assert(MaxRate() == kMaxKeccakRate);
+
+// The sponge's way down: the Keccak engine family, at the time of each call.
+static_assert(std::is_same_v<sponge::Absorber, engines::KeccakAbsorb>);
+sponge::Absorber Permutation() noexcept { return engines::keccak.Run(); }
 
 // Streams are read in pieces of the largest multiple of the rate not above
 // this size, so that every full piece is absorbed straight from the buffer.
@@ -63,7 +69,7 @@ TKeccakHash AbsorbStream(TKeccakState state, TStream& stream, std::int64_t count
     return core::ReadPieces(
         stream, count, pieceSize,
         [&](const std::uint8_t* piece) {
-            sponge::Absorb(state.Sponge, piece, pieceSize / state.BlockSize, state.BlockSize);
+            sponge::Absorb(state.Sponge, piece, pieceSize / state.BlockSize, state.BlockSize, Permutation());
         },
         [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {
             return LastBufferSHA3(state, bytes, size);
@@ -133,7 +139,7 @@ void BufferSHA3(TKeccakState& State, const void* Buffer, std::size_t Size) {
                         std::to_string(State.BlockSize) + ".");
     }
     sponge::Absorb(State.Sponge, static_cast<const std::uint8_t*>(Buffer), Size / State.BlockSize,
-                   State.BlockSize);
+                   State.BlockSize, Permutation());
 }
 
 TKeccakHash LastBufferSHA3(TKeccakState State, const void* Buffer, std::size_t Size) {
@@ -141,15 +147,15 @@ TKeccakHash LastBufferSHA3(TKeccakState State, const void* Buffer, std::size_t S
     const std::size_t rate = State.BlockSize;
     const auto* bytes = static_cast<const std::uint8_t*>(Buffer);
     const std::size_t whole = Size - Size % rate;
-    sponge::Absorb(State.Sponge, bytes, whole / rate, rate);
+    sponge::Absorb(State.Sponge, bytes, whole / rate, rate, Permutation());
 
-    sponge::AbsorbLast(State.Sponge, bytes + whole, Size - whole, rate, variant.Padding);
+    sponge::AbsorbLast(State.Sponge, bytes + whole, Size - whole, rate, variant.Padding, Permutation());
 
     TKeccakHash hash;
     hash.HashSize = State.HashSize;
     hash.HashBits = State.HashBits;
     hash.Data = AllocateOutput(State.HashBits / 8);
-    if (!hash.Data.empty()) sponge::Squeeze(State.Sponge, rate, hash.Data.data(), hash.Data.size());
+    if (!hash.Data.empty()) sponge::Squeeze(State.Sponge, rate, hash.Data.data(), hash.Data.size(), Permutation());
     return hash;
 }
 
@@ -201,7 +207,7 @@ void UpdateSHA3(TSHA3Context& Context, const void* Buffer, std::size_t Size) {
     const std::size_t rate = context.State.BlockSize;
     core::FeedBlocks(context.Buffer, context.Buffered, rate, Buffer, Size,
                    [&](const std::uint8_t* blocks, std::size_t count) {
-                       sponge::Absorb(context.State.Sponge, blocks, count, rate);
+                       sponge::Absorb(context.State.Sponge, blocks, count, rate, Permutation());
                    });
 }
 

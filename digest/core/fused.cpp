@@ -16,7 +16,6 @@
 #endif
 
 #include "digest/core/buffers.h"
-#include "digest/engines/registry.h"
 
 namespace digest::fused {
 
@@ -40,9 +39,9 @@ void Block64::Feed(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < sha256.size(); ++i) sha256States[i] = sha256[i].data();
     core::FeedBlocks(buffer.data(), buffered, kBlock, data, size, [&](const std::uint8_t* blocks, std::size_t count) {
         if (!withMD5 && !withSHA1) {
-            engines::sha256Shared.Run()(sha256States, sha256.size(), blocks, count);
+            families.sha256Shared.Run()(sha256States, sha256.size(), blocks, count);
         } else {
-            engines::mixed.Run()(withMD5 ? md5.data() : nullptr, withSHA1 ? sha1.data() : nullptr, sha256States,
+            families.mixed.Run()(withMD5 ? md5.data() : nullptr, withSHA1 ? sha1.data() : nullptr, sha256States,
                                  sha256.size(), blocks, count);
         }
     });
@@ -52,7 +51,7 @@ void Block128::Feed(const std::uint8_t* data, std::size_t size) {
     std::uint64_t* states[4] = {};
     for (std::size_t i = 0; i < sha512.size(); ++i) states[i] = sha512[i].data();
     core::FeedBlocks(buffer.data(), buffered, kBlock, data, size, [&](const std::uint8_t* blocks, std::size_t count) {
-        engines::sha512Shared.Run()(states, sha512.size(), blocks, count);
+        families.sha512Shared.Run()(states, sha512.size(), blocks, count);
     });
 }
 
@@ -88,7 +87,7 @@ void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
         next_[i] = data + taken;
         counts_[i] = (size - taken) / s.rate;
     }
-    if (completed != 0) engines::keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), completed, 1);
+    if (completed != 0) families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), completed, 1);
 
     // Then the whole blocks in the bytes: every sponge that still has one
     // takes part in a step, as many steps at a time as all of those have.
@@ -103,7 +102,7 @@ void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
             ++active;
         }
         if (active == 0) break;
-        engines::keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
+        families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
         for (std::size_t i = 0; i < n; ++i) {
             if (counts_[i] == 0) continue;
             next_[i] += steps * sponges[i].rate;

@@ -2,7 +2,8 @@
 // states that share their blocks are grouped, and each group hands its whole
 // blocks to a fused engine family at once (engines/registry.h). What the
 // groups hold is the states' raw words and the bytes of the block not yet
-// complete; the units above start the states and finish the digests.
+// complete; the units above start the states and finish the digests, and
+// hand the groups their engine families (Families).
 #pragma once
 
 #include <array>
@@ -11,13 +12,27 @@
 #include <memory>
 #include <vector>
 
+#include "digest/engines/registry.h"
+
 namespace digest::fused {
+
+// The engine families of the groups, handed down by the unit that feeds them
+// (multi.cpp). Every call goes through the family's Run(), so that a forced
+// engine applies from the next call.
+struct Families {
+    engines::Family<engines::CompressShared32>& sha256Shared;
+    engines::Family<engines::CompressShared64>& sha512Shared;
+    engines::Family<engines::KeccakAbsorbSponges>& keccakSponges;
+    engines::Family<engines::CompressMixed32>& mixed;
+};
 
 // A set of states fed the same bytes, with a buffer for its incomplete
 // block(s).
 class Group {
 public:
+    explicit Group(const Families& families) : families(families) {}
     virtual ~Group() = default;
+    const Families& families;
     // Feeds any number of bytes.
     virtual void Feed(const std::uint8_t* data, std::size_t size) = 0;
 };
@@ -26,6 +41,7 @@ public:
 // SHA-256 states (SHA-224, SHA-256).
 class Block64 final : public Group {
 public:
+    using Group::Group;
     static constexpr std::size_t kBlock = 64;
     bool withMD5 = false;
     bool withSHA1 = false;
@@ -42,6 +58,7 @@ public:
 // Blocks of 128 bytes: up to four SHA-512 states (the four sizes).
 class Block128 final : public Group {
 public:
+    using Group::Group;
     static constexpr std::size_t kBlock = 128;
     std::vector<std::array<std::uint64_t, 8>> sha512;
     std::array<std::uint8_t, kBlock> buffer{};
@@ -56,6 +73,7 @@ public:
 // side by side as the engine takes.
 class Sponges final : public Group {
 public:
+    using Group::Group;
     struct Sponge {
         std::size_t rate = 0;
         std::array<std::uint64_t, 25> lanes{};
@@ -85,6 +103,7 @@ struct Assignment {
 // Every group of a one-pass digest and the length fed so far.
 class State {
 public:
+    explicit State(const Families& families) : block64(families), block128(families), sponges(families) {}
     Block64 block64;
     Block128 block128;
     Sponges sponges;
