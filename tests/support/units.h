@@ -20,6 +20,8 @@
 //   Blockwise(p, n, cut) whole blocks through the block entry point in two
 //                        calls split at `cut`, the rest through the last-block one
 //   Init(), Update(c, p, n), Final(c), FinalWith(c, p, n)
+// MD5 and SHA-1 also offer kInitial, ToStr, Compare, Buffer and
+// LastBuffer(hash, p, n, bits), their record-level entry points.
 // The variable-length sponges (Keccak_b, SHAKE128, SHAKE256) take their
 // output length from D::bits (256 unless a test sets it); D::kVariable says
 // which they are, D::kPad is a sponge's first padding byte, D::kDigestBytes
@@ -47,9 +49,15 @@ inline std::string LowerHex(std::string text) {
     return text;
 }
 
+// The place of a row in the catalogue.
+constexpr std::size_t IndexOf(const digest::TDigestInfo& row) {
+    return static_cast<std::size_t>(&row - digest::kDigests);
+}
+
 // The facts of a descriptor, read from its catalogue row.
-template <const digest::TDigestInfo& Row>
+template <std::size_t Index>
 struct Facts {
+    static constexpr const digest::TDigestInfo& Row = digest::kDigests[Index];
     static constexpr const digest::TDigestInfo& kDigest = Row;
     static constexpr std::size_t kBlock = Row.BlockSize;
     static constexpr bool kVariable = Row.Variable();
@@ -63,7 +71,7 @@ struct Facts {
 // MD5 and SHA-1: a unit of one digest record, with the entry points that
 // digest/core/word_unit.h declares for every such unit.
 #define TESTING_WORD_UNIT(N, ROW, FAMILY, PIECE)                                                                     \
-    struct N : Facts<ROW> {                                                                                  \
+    struct N : Facts<IndexOf(ROW)> {                                                                         \
         static constexpr const char* kLabel = #N;                                                            \
         static constexpr std::size_t kPiece = PIECE;                                                         \
         static constexpr const char* kStreamEntry = "Stream" #N;                                             \
@@ -78,6 +86,13 @@ struct Facts {
         static Hash WideString(const std::u16string& s) { return digest::WideString##N(s); }                 \
         static Hash Stream(digest::TStream* s, std::int64_t count) { return digest::Stream##N(s, count); }   \
         static Hash File(const std::string& name) { return digest::File##N(name); }                          \
+        static constexpr const Hash& kInitial = digest::Initial##N##State;                                   \
+        static std::string ToStr(const Hash& h) { return digest::N##ToStr(h); }                              \
+        static int Compare(const Hash& a, const Hash& b) { return digest::Compare##N(a, b); }                \
+        static void Buffer(Hash& h, const void* p, std::size_t n) { digest::Buffer##N(h, p, n); }            \
+        static Hash LastBuffer(const Hash& h, const void* p, std::size_t n, std::uint64_t bits) {            \
+            return digest::LastBuffer##N(h, p, n, bits);                                                     \
+        }                                                                                                    \
         static Hash Blockwise(const void* p, std::size_t n, std::size_t cut) {                               \
             const auto* bytes = static_cast<const std::uint8_t*>(p);                                         \
             const std::size_t whole = n / kBlock * kBlock, first = std::min(cut, n) / kBlock * kBlock;       \
@@ -111,8 +126,8 @@ constexpr const char* LabelOf(digest::TSHA2HashSize size) {
 }
 
 template <digest::TSHA2HashSize Size>
-struct SHA2 : Facts<digest::DigestRow(Size)> {
-    using Facts<digest::DigestRow(Size)>::kBlock;
+struct SHA2 : Facts<IndexOf(digest::DigestRow(Size))> {
+    using Facts<IndexOf(digest::DigestRow(Size))>::kBlock;
     static constexpr digest::TSHA2HashSize kSize = Size;
     static constexpr bool kWords32 = kBlock == 64;
     static constexpr const char* kLabel = LabelOf(Size);
@@ -178,8 +193,8 @@ constexpr const char* LabelOf(digest::TKeccakHashSize size) {
 }
 
 template <digest::TKeccakHashSize Size>
-struct SHA3 : Facts<digest::DigestRow(Size)> {
-    using Facts<digest::DigestRow(Size)>::kBlock;
+struct SHA3 : Facts<IndexOf(digest::DigestRow(Size))> {
+    using Facts<IndexOf(digest::DigestRow(Size))>::kBlock;
     static constexpr digest::TKeccakHashSize kSize = Size;
     static constexpr const char* kLabel = LabelOf(Size);
     static constexpr std::uint8_t kPad = digest::DigestRow(Size).Padding;
