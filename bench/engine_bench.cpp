@@ -76,7 +76,7 @@ const bool kFusedRegistered = [] {
     // each absorbing the whole buffer: each call takes every sponge that has
     // blocks left, for as many steps as all of them have (as the one-pass
     // digests feed them).
-    RegisterFused(engines::keccakEach, "six-rates", [](engines::KeccakAbsorbEach absorb) {
+    RegisterFused(engines::keccakSponges, "six-rates", [](engines::KeccakAbsorbSponges absorb) {
         static constexpr std::size_t kRates[] = {144, 136, 104, 72, 128, 168};
         static std::array<std::array<std::uint64_t, 25>, std::size(kRates)> lanes{};
         std::size_t left[std::size(kRates)];
@@ -137,7 +137,7 @@ const bool kMessageRegistered = [] {
     static constexpr Mixed kWorkloads[] = {
         {"md5+sha1+sha256x2", true, true, 2}, {"md5+sha1", true, true, 0}, {"sha256x2", false, false, 2}};
     for (const Mixed& mixed : kWorkloads) {
-        RegisterFused(engines::mixed64, mixed.workload, [mixed](engines::CompressMixed32 compress) {
+        RegisterFused(engines::mixed, mixed.workload, [mixed](engines::CompressMixed32 compress) {
             static std::array<std::uint32_t, 4> md5{};
             static std::array<std::uint32_t, 5> sha1{};
             static std::array<std::array<std::uint32_t, 8>, 2> sha256{};

@@ -8,29 +8,24 @@ namespace digest {
 
 namespace {
 
-// Each unit's rows lie in the order of its enumeration, so a size's row is
-// found by its ordinal.
-constexpr std::size_t kFirstSHA2 = 2;
-constexpr std::size_t kFirstSHA3 = 8;
 constexpr std::size_t kSHA2Count = static_cast<std::size_t>(TSHA2HashSize::sha512_256) + 1;
 constexpr std::size_t kSHA3Count = static_cast<std::size_t>(TKeccakHashSize::SHAKE256) + 1;
 
+// DigestRow finds a size's row by its ordinal.
 constexpr bool RowsInOrder() {
-    if (std::size(kDigests) != kFirstSHA3 + kSHA3Count || kFirstSHA2 + kSHA2Count != kFirstSHA3) return false;
+    if (std::size(kDigests) != 2 + kSHA2Count + kSHA3Count) return false;
     for (std::size_t i = 0; i < kSHA2Count; ++i) {
-        const TDigestInfo& row = kDigests[kFirstSHA2 + i];
+        const TDigestInfo& row = DigestRow(static_cast<TSHA2HashSize>(i));
         if (row.Unit != TDigestUnit::SHA2 || static_cast<std::size_t>(row.SHA2Size) != i) return false;
-        if (row.DigestBits != SHA2DigestBits(row.SHA2Size)) return false;
     }
     for (std::size_t i = 0; i < kSHA3Count; ++i) {
-        const TDigestInfo& row = kDigests[kFirstSHA3 + i];
+        const TDigestInfo& row = DigestRow(static_cast<TKeccakHashSize>(i));
         if (row.Unit != TDigestUnit::SHA3 || static_cast<std::size_t>(row.SHA3Size) != i) return false;
     }
-    return kDigests[0].Unit == TDigestUnit::MD5 && kDigests[1].Unit == TDigestUnit::SHA1;
+    return kMD5Digest.Unit == TDigestUnit::MD5 && kSHA1Digest.Unit == TDigestUnit::SHA1;
 }
 static_assert(RowsInOrder());
 
-// The ordinal as the error texts print it.
 std::string Ordinal(std::uint32_t ordinal) { return std::to_string(static_cast<std::int32_t>(ordinal)); }
 
 }  // namespace
@@ -44,19 +39,19 @@ const TDigestInfo* FindDigest(std::string_view Name) noexcept {
 
 const TDigestInfo* FindDigest(TSHA2HashSize Size) noexcept {
     const auto index = static_cast<std::size_t>(Size);
-    return index < kSHA2Count ? &kDigests[kFirstSHA2 + index] : nullptr;
+    return index < kSHA2Count ? &DigestRow(Size) : nullptr;
 }
 
 const TDigestInfo* FindDigest(TKeccakHashSize Size) noexcept {
     const auto index = static_cast<std::size_t>(Size);
-    return index < kSHA3Count ? &kDigests[kFirstSHA3 + index] : nullptr;
+    return index < kSHA3Count ? &DigestRow(Size) : nullptr;
 }
 
 const TDigestInfo& RequireDigest(TSHA2HashSize Size, const char* EntryPoint) {
     const TDigestInfo* row = FindDigest(Size);
     if (row == nullptr) {
         throw Exception(std::string(EntryPoint) + ": Unknown hash size (" +
-                        Ordinal(static_cast<std::uint32_t>(Size)) + ")");
+                        SizeOrdinal(Size) + ")");
     }
     return *row;
 }
@@ -65,7 +60,7 @@ const TDigestInfo& RequireDigest(TKeccakHashSize Size, const char* EntryPoint, c
     const TDigestInfo* row = FindDigest(Size);
     if (row == nullptr) {
         throw Exception(std::string(EntryPoint) + ": Unknown hash size (" +
-                        Ordinal(static_cast<std::uint32_t>(Size)) + ")" + End);
+                        SizeOrdinal(Size) + ")" + End);
     }
     return *row;
 }
@@ -75,5 +70,8 @@ void RequireHashBits(const TDigestInfo& Digest, std::uint32_t HashBits, const ch
         throw Exception(std::string(EntryPoint) + ": HashBits must be divisible by 8.");
     }
 }
+
+std::string SizeOrdinal(TSHA2HashSize Size) { return Ordinal(static_cast<std::uint32_t>(Size)); }
+std::string SizeOrdinal(TKeccakHashSize Size) { return Ordinal(static_cast<std::uint32_t>(Size)); }
 
 }  // namespace digest

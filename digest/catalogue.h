@@ -13,11 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "digest/export.h"
-#include "digest/sha2.h"
-#include "digest/sha3.h"
+#include "digest/hash_sizes.h"
 
 namespace digest {
 
@@ -78,6 +78,19 @@ inline constexpr TDigestInfo kDigests[] = {
 
 inline constexpr std::span<const TDigestInfo> DigestCatalogue() noexcept { return kDigests; }
 
+// The rows of the units of one digest, and of a SHA-2 size or a SHA-3 variant
+// inside its enumeration (each unit's rows lie in the order of its
+// enumeration); usable at compile time. A size outside the enumeration is the
+// business of FindDigest and RequireDigest.
+inline constexpr const TDigestInfo& kMD5Digest = kDigests[0];
+inline constexpr const TDigestInfo& kSHA1Digest = kDigests[1];
+constexpr const TDigestInfo& DigestRow(TSHA2HashSize Size) noexcept {
+    return kDigests[2 + static_cast<std::size_t>(Size)];
+}
+constexpr const TDigestInfo& DigestRow(TKeccakHashSize Size) noexcept {
+    return kDigests[8 + static_cast<std::size_t>(Size)];
+}
+
 // The row of a command-line name (exact, lower case), or nullptr.
 DIGEST_API const TDigestInfo* FindDigest(std::string_view Name) noexcept;
 // The row of a SHA-2 size or a SHA-3 variant, or nullptr for a value outside
@@ -95,5 +108,10 @@ DIGEST_API const TDigestInfo& RequireDigest(TKeccakHashSize Size, const char* En
 // Exception "<EntryPoint>: HashBits must be divisible by 8.". A fixed-length
 // digest ignores HashBits.
 DIGEST_API void RequireHashBits(const TDigestInfo& Digest, std::uint32_t HashBits, const char* EntryPoint);
+
+// A size's ordinal as the error texts print it: a signed 32-bit number, so
+// that a stray 0xFFFFFFFF shows as -1.
+DIGEST_API std::string SizeOrdinal(TSHA2HashSize Size);
+DIGEST_API std::string SizeOrdinal(TKeccakHashSize Size);
 
 }  // namespace digest

@@ -10,10 +10,12 @@
 #include <new>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "digest/core/buffers.h"
 #include "digest/core/fused.h"
 #include "digest/core/stream_loop.h"
+#include "digest/engines/registry.h"
 #include "digest/errors.h"
 
 namespace digest {
@@ -25,22 +27,6 @@ constexpr std::size_t kPiece = 1048576;
 // Pieces of the file form with threads: large, so that starting the threads
 // for each one costs next to nothing.
 constexpr std::size_t kSharedPiece = 4 * 1048576;
-
-[[noreturn]] void Raise(const char* entryPoint, const std::string& what) {
-    throw Exception(std::string(entryPoint) + ": " + what);
-}
-
-std::string Ordinal(std::uint32_t ordinal) { return std::to_string(static_cast<std::int32_t>(ordinal)); }
-
-// Calls f(std::type_identity<R>{}) with the record type R of a SHA-2 size.
-template <class F>
-void WithSHA2Record(TSHA2HashSize size, F&& f) {
-    [&]<class... R>(std::type_identity<R>... records) {
-        ((R::kSize == size ? (f(records), true) : false) || ...);
-    }(std::type_identity<TSHA2Hash_224>{}, std::type_identity<TSHA2Hash_256>{}, std::type_identity<TSHA2Hash_384>{},
-      std::type_identity<TSHA2Hash_512>{}, std::type_identity<TSHA2Hash_512_224>{},
-      std::type_identity<TSHA2Hash_512_256>{});
-}
 
 // Runs the work of an entry point: memory that cannot be had inside is the
 // library's EOutOfMemory, as in the units.
@@ -54,66 +40,41 @@ auto OutOfMemoryAsError(Work&& work) -> decltype(work()) {
 }
 
 void RequireNotEmpty(const TMultiSet& set, const char* entryPoint) {
-    if (set.Requests().empty()) Raise(entryPoint, "Digest set is empty.");
+    if (set.Requests().empty()) throw Exception(std::string(entryPoint) + ": Digest set is empty.");
 }
 
 }  // namespace
 
 // ---- The set -----------------------------------------------------------
 
-TMultiSet& TMultiSet::AddMD5() {
-    OutOfMemoryAsError([&] { requests_.push_back({TMultiUnit::MD5}); });
-    return *this;
-}
-
-TMultiSet& TMultiSet::AddSHA1() {
-    OutOfMemoryAsError([&] { requests_.push_back({TMultiUnit::SHA1}); });
-    return *this;
-}
-
-TMultiSet& TMultiSet::AddSHA2(TSHA2HashSize HashSize) {
-    if (SHA2DigestBits(HashSize) == 0) {
-        Raise("AddSHA2", "Unknown hash size (" + Ordinal(static_cast<std::uint32_t>(HashSize)) + ")");
-    }
-    TMultiRequest request{TMultiUnit::SHA2};
-    request.SHA2Size = HashSize;
+// Every Add comes here. A row is known by its name, so that a copy of a row
+// is the catalogue's own; a size given to AddSHA2 or AddSHA3 has been checked
+// by the unit's text already (RequireDigest).
+TMultiSet& TMultiSet::Add(const TDigestInfo& Digest, std::uint32_t HashBits) {
+    const TDigestInfo* row = FindDigest(Digest.Name);
+    if (row == nullptr) throw Exception("Add: Unknown digest (" + std::string(Digest.Name) + ")");
+    RequireHashBits(*row, HashBits, "AddSHA3");
+    TMultiRequest request{row->Unit, row->SHA2Size, row->SHA3Size};
+    // A fixed-length digest ignores HashBits; the unit of sponges keeps it.
+    if (row->Unit == TDigestUnit::SHA3) request.HashBits = HashBits;
+    request.Digest = row;
     OutOfMemoryAsError([&] { requests_.push_back(request); });
     return *this;
 }
+
+TMultiSet& TMultiSet::AddMD5() { return Add(kMD5Digest, 0); }
+
+TMultiSet& TMultiSet::AddSHA1() { return Add(kSHA1Digest, 0); }
+
+TMultiSet& TMultiSet::AddSHA2(TSHA2HashSize HashSize) { return Add(RequireDigest(HashSize, "AddSHA2"), 0); }
 
 TMultiSet& TMultiSet::AddSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits) {
-    if (static_cast<std::uint32_t>(HashSize) > static_cast<std::uint32_t>(TKeccakHashSize::SHAKE256)) {
-        Raise("AddSHA3", "Unknown hash size (" + Ordinal(static_cast<std::uint32_t>(HashSize)) + ").");
-    }
-    // A variant whose output length is the caller's has none of its own.
-    const bool variable = InitialSHA3State(HashSize, 0).HashBits == 0;
-    if (variable && HashBits % 8 != 0) Raise("AddSHA3", "HashBits must be divisible by 8.");
-    TMultiRequest request{TMultiUnit::SHA3};
-    request.SHA3Size = HashSize;
-    request.HashBits = HashBits;
-    OutOfMemoryAsError([&] { requests_.push_back(request); });
-    return *this;
-}
-
-TMultiSet& TMultiSet::Add(const TDigestInfo& Digest, std::uint32_t HashBits) {
-    switch (Digest.Unit) {
-        case TDigestUnit::MD5: return AddMD5();
-        case TDigestUnit::SHA1: return AddSHA1();
-        case TDigestUnit::SHA2: return AddSHA2(Digest.SHA2Size);
-        case TDigestUnit::SHA3: return AddSHA3(Digest.SHA3Size, HashBits);
-    }
-    throw Exception("Add: Unknown digest unit (" + Ordinal(static_cast<std::uint32_t>(Digest.Unit)) + ")");
+    return Add(RequireDigest(HashSize, "AddSHA3"), HashBits);
 }
 
 TMultiSet TMultiSet::All(std::uint32_t HashBits) {
     TMultiSet set;
-    set.AddMD5().AddSHA1();
-    for (std::uint32_t size = 0; size <= static_cast<std::uint32_t>(TSHA2HashSize::sha512_256); ++size) {
-        set.AddSHA2(static_cast<TSHA2HashSize>(size));
-    }
-    for (std::uint32_t size = 0; size <= static_cast<std::uint32_t>(TKeccakHashSize::SHAKE256); ++size) {
-        set.AddSHA3(static_cast<TKeccakHashSize>(size), HashBits);
-    }
+    for (const TDigestInfo& digest : kDigests) set.Add(digest, HashBits);
     return set;
 }
 
@@ -131,112 +92,137 @@ std::string MultiToStr(const TMultiValue& Value) {
 
 // ---- The running states --------------------------------------------------
 
+namespace {
+
+// The fused groups' way down (see engines/registry.h).
+const fused::Families kFusedFamilies{engines::sha256Shared, engines::sha512Shared, engines::keccakSponges,
+                                     engines::mixed};
+
+}  // namespace
+
 struct TMultiContextRecord {
     std::vector<TMultiRequest> requests;
     // Where each SHA-2 size and each rate sits in its group.
     std::vector<std::pair<TSHA2HashSize, std::size_t>> sha2Slots;
     std::vector<std::pair<std::size_t, std::size_t>> rateSlots;
-    fused::State state;
+    fused::State state{kFusedFamilies};
 
     explicit TMultiContextRecord(const TMultiSet& set);
-    std::size_t SHA2Slot(TSHA2HashSize size) const;
-    std::size_t RateSlot(std::size_t rate) const;
     TMultiHash Finish() const;
 };
 
 void TMultiContextDeleter::operator()(TMultiContextRecord* record) const noexcept { delete record; }
 
+namespace {
+
+template <class Slots, class Key>
+const std::size_t* FindSlot(const Slots& slots, const Key& key) {
+    const auto found = std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s.first == key; });
+    return found == slots.end() ? nullptr : &found->second;
+}
+
+// What the pass does for a unit's digests: Place gives a request its state
+// in a fused group, started from the unit's initial value (once for the
+// requests that can share it); Finish ends the digest with the unit's
+// last-block entry point.
+struct UnitSteps {
+    void (*Place)(TMultiContextRecord& record, const TMultiRequest& request);
+    TMultiValue (*Finish)(const TMultiContextRecord& record, const TMultiRequest& request);
+};
+
+// The record type of a SHA-2 size; every request's size is a catalogue row's.
+template <class F>
+decltype(auto) WithRecord(TSHA2HashSize size, F&& f) {
+    return WithSHA2Record(size, f, [](TSHA2HashSize unknown) { RequireDigest(unknown, "Add"); });
+}
+
+// MD5 and SHA-1: one state each in the group of 64-byte blocks, shared by
+// every request of the unit.
+template <auto With, auto Words, const auto& Initial, auto LastBuffer>
+constexpr UnitSteps kWordSteps{
+    [](TMultiContextRecord& record, const TMultiRequest&) {
+        fused::Block64& group = record.state.block64;
+        if (!(group.*With)) group.*Words = Initial.Words;
+        group.*With = true;
+    },
+    [](const TMultiContextRecord& record, const TMultiRequest&) -> TMultiValue {
+        const fused::Block64& group = record.state.block64;
+        using Hash = std::remove_cvref_t<decltype(Initial)>;
+        return LastBuffer(Hash{group.*Words}, group.buffer.data(), group.buffered, record.state.length * 8);
+    }};
+
+template <class Hash>
+using LastBufferOf = Hash (*)(Hash, const void*, std::size_t, std::uint64_t);
+constexpr const UnitSteps& kMD5Steps = kWordSteps<&fused::Block64::withMD5, &fused::Block64::md5, InitialMD5State,
+                                                  static_cast<LastBufferOf<TMD5Hash>>(LastBufferMD5)>;
+constexpr const UnitSteps& kSHA1Steps = kWordSteps<&fused::Block64::withSHA1, &fused::Block64::sha1, InitialSHA1State,
+                                                   static_cast<LastBufferOf<TSHA1Hash>>(LastBufferSHA1)>;
+
+constexpr UnitSteps kSHA2Steps{
+    [](TMultiContextRecord& record, const TMultiRequest& request) {
+        const TSHA2HashSize size = request.SHA2Size;
+        if (FindSlot(record.sha2Slots, size) != nullptr) return;
+        WithRecord(size, [&]<class R>(std::type_identity<R>) {
+            if constexpr (std::derived_from<R, TSHA2Hash_32>) {
+                record.sha2Slots.emplace_back(size, record.state.block64.sha256.size());
+                record.state.block64.sha256.push_back(InitialSHA2State<R>().Words);
+            } else {
+                record.sha2Slots.emplace_back(size, record.state.block128.sha512.size());
+                record.state.block128.sha512.push_back(InitialSHA2State<R>().Words);
+            }
+        });
+    },
+    [](const TMultiContextRecord& record, const TMultiRequest& request) -> TMultiValue {
+        const std::size_t slot = *FindSlot(record.sha2Slots, request.SHA2Size);
+        return WithRecord(request.SHA2Size, [&]<class R>(std::type_identity<R>) {
+            R hash{};
+            if constexpr (std::derived_from<R, TSHA2Hash_32>) {
+                // The 32-bit sizes carry the low 64 bits of the length.
+                const fused::Block64& block64 = record.state.block64;
+                hash.Words = block64.sha256[slot];
+                return TaggedSHA2(LastBufferSHA2(hash, block64.buffer.data(), block64.buffered,
+                                                 static_cast<std::int64_t>(record.state.length * 8)));
+            } else {
+                const fused::Block128& block128 = record.state.block128;
+                hash.Words = block128.sha512[slot];
+                return TaggedSHA2(LastBufferSHA2(hash, block128.buffer.data(), block128.buffered,
+                                                 TOctaWord::OfBytes(record.state.length)));
+            }
+        });
+    }};
+
+// One absorbing sponge per rate: the variants of a rate share their blocks.
+constexpr UnitSteps kSHA3Steps{
+    [](TMultiContextRecord& record, const TMultiRequest& request) {
+        const std::size_t rate = request.Digest->BlockSize;
+        if (FindSlot(record.rateSlots, rate) != nullptr) return;
+        record.rateSlots.emplace_back(rate, record.state.sponges.sponges.size());
+        record.state.sponges.Add(rate);
+    },
+    [](const TMultiContextRecord& record, const TMultiRequest& request) -> TMultiValue {
+        TKeccakState sponge = InitialSHA3State(request.SHA3Size, request.HashBits);
+        const fused::Sponges::Sponge& shared =
+            record.state.sponges.sponges[*FindSlot(record.rateSlots, request.Digest->BlockSize)];
+        std::memcpy(sponge.Sponge.data(), shared.lanes.data(), sizeof sponge.Sponge);
+        return LastBufferSHA3(sponge, shared.buffer.data(), shared.buffered);
+    }};
+
+// Indexed by TDigestUnit.
+constexpr const UnitSteps* kUnitSteps[] = {&kMD5Steps, &kSHA1Steps, &kSHA2Steps, &kSHA3Steps};
+static_assert(std::size(kUnitSteps) == static_cast<std::size_t>(TDigestUnit::SHA3) + 1);
+
+const UnitSteps& StepsOf(const TMultiRequest& request) { return *kUnitSteps[static_cast<std::size_t>(request.Unit)]; }
+
+}  // namespace
+
 TMultiContextRecord::TMultiContextRecord(const TMultiSet& set) : requests(set.Requests()) {
-    fused::Words64& words64 = state.words64;
-    for (const TMultiRequest& request : requests) {
-        switch (request.Unit) {
-            case TMultiUnit::MD5:
-                if (!words64.withMD5) words64.md5 = InitialMD5State.Words;
-                words64.withMD5 = true;
-                break;
-            case TMultiUnit::SHA1:
-                if (!words64.withSHA1) words64.sha1 = InitialSHA1State.Words;
-                words64.withSHA1 = true;
-                break;
-            case TMultiUnit::SHA2: {
-                const TSHA2HashSize size = request.SHA2Size;
-                if (std::any_of(sha2Slots.begin(), sha2Slots.end(), [&](const auto& s) { return s.first == size; })) {
-                    break;
-                }
-                WithSHA2Record(size, [&]<class R>(std::type_identity<R>) {
-                    if constexpr (std::derived_from<R, TSHA2Hash_32>) {
-                        sha2Slots.emplace_back(size, words64.sha256.size());
-                        words64.sha256.push_back(InitialSHA2State<R>().Words);
-                    } else {
-                        sha2Slots.emplace_back(size, state.words128.sha512.size());
-                        state.words128.sha512.push_back(InitialSHA2State<R>().Words);
-                    }
-                });
-                break;
-            }
-            case TMultiUnit::SHA3: {
-                const std::size_t rate = GetBlockSize(request.SHA3Size);
-                if (std::none_of(rateSlots.begin(), rateSlots.end(), [&](const auto& s) { return s.first == rate; })) {
-                    rateSlots.emplace_back(rate, state.sponges.sponges.size());
-                    state.sponges.Add(rate);
-                }
-                break;
-            }
-        }
-    }
-}
-
-std::size_t TMultiContextRecord::SHA2Slot(TSHA2HashSize size) const {
-    return std::find_if(sha2Slots.begin(), sha2Slots.end(), [&](const auto& s) { return s.first == size; })->second;
-}
-
-std::size_t TMultiContextRecord::RateSlot(std::size_t rate) const {
-    return std::find_if(rateSlots.begin(), rateSlots.end(), [&](const auto& s) { return s.first == rate; })->second;
+    for (const TMultiRequest& request : requests) StepsOf(request).Place(*this, request);
 }
 
 TMultiHash TMultiContextRecord::Finish() const {
-    const std::uint64_t bits = state.length * 8;
-    const TOctaWord length = TOctaWord::OfBytes(state.length);
-    const fused::Words64& words64 = state.words64;
-    const fused::Words128& words128 = state.words128;
     TMultiHash values;
     values.reserve(requests.size());
-    for (const TMultiRequest& request : requests) {
-        switch (request.Unit) {
-            case TMultiUnit::MD5:
-                values.emplace_back(
-                    LastBufferMD5(TMD5Hash{words64.md5}, words64.buffer.data(), words64.buffered, bits));
-                break;
-            case TMultiUnit::SHA1:
-                values.emplace_back(
-                    LastBufferSHA1(TSHA1Hash{words64.sha1}, words64.buffer.data(), words64.buffered, bits));
-                break;
-            case TMultiUnit::SHA2: {
-                const std::size_t slot = SHA2Slot(request.SHA2Size);
-                WithSHA2Record(request.SHA2Size, [&]<class R>(std::type_identity<R>) {
-                    R record{};
-                    if constexpr (std::derived_from<R, TSHA2Hash_32>) {
-                        // The 32-bit sizes carry the low 64 bits of the length.
-                        record.Words = words64.sha256[slot];
-                        values.emplace_back(TaggedSHA2(LastBufferSHA2(record, words64.buffer.data(), words64.buffered,
-                                                                      static_cast<std::int64_t>(bits))));
-                    } else {
-                        record.Words = words128.sha512[slot];
-                        values.emplace_back(TaggedSHA2(
-                            LastBufferSHA2(record, words128.buffer.data(), words128.buffered, length)));
-                    }
-                });
-                break;
-            }
-            case TMultiUnit::SHA3: {
-                TKeccakState sponge = InitialSHA3State(request.SHA3Size, request.HashBits);
-                const fused::Sponges::Sponge& shared = state.sponges.sponges[RateSlot(sponge.BlockSize)];
-                std::memcpy(sponge.Sponge.data(), shared.lanes.data(), sizeof sponge.Sponge);
-                values.emplace_back(LastBufferSHA3(sponge, shared.buffer.data(), shared.buffered));
-                break;
-            }
-        }
-    }
+    for (const TMultiRequest& request : requests) values.push_back(StepsOf(request).Finish(*this, request));
     return values;
 }
 
@@ -270,29 +256,36 @@ TMultiHash MemoryMulti(const TMultiSet& Set, const void* Buffer, std::size_t Siz
     });
 }
 
+namespace {
+
+// The stream form's reading, in pieces of kPiece.
+TMultiHash ReadStream(TMultiContextRecord& context, TStream& stream, std::int64_t count) {
+    fused::State& state = context.state;
+    return core::ReadPieces(
+        stream, count, kPiece, [&](const std::uint8_t* piece) { state.Feed(piece, kPiece); },
+        [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {
+            state.Feed(bytes, size);
+            return context.Finish();
+        });
+}
+
+}  // namespace
+
 TMultiHash StreamMulti(const TMultiSet& Set, TStream* Stream, std::int64_t Count) {
     return OutOfMemoryAsError([&] {
         TStream& stream = RequireStream(Stream, "StreamMulti");
         const TMultiContext context = NewContext(Set, "StreamMulti");
-        fused::State& state = context->state;
-        return core::ReadPieces(
-            stream, Count, kPiece, [&](const std::uint8_t* piece) { state.Feed(piece, kPiece); },
-            [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {
-                state.Feed(bytes, size);
-                return context->Finish();
-            });
+        return ReadStream(*context, stream, Count);
     });
 }
 
+// The set is checked (and the context made) before the file is opened, so an
+// empty set is refused in FileMulti's name whether the file exists or not.
 TMultiHash FileMulti(const TMultiSet& Set, const std::string& FileName, unsigned Threads) {
     return OutOfMemoryAsError([&] {
-        if (Threads <= 1) {
-            RequireNotEmpty(Set, "FileMulti");
-            TFileStream stream(FileName);
-            return StreamMulti(Set, &stream, -1);
-        }
         const TMultiContext context = NewContext(Set, "FileMulti");
         TFileStream stream(FileName);
+        if (Threads <= 1) return ReadStream(*context, stream, -1);
         fused::State& state = context->state;
         std::optional<fused::Assignment> assignment;
         const auto feed = [&](const std::uint8_t* bytes, std::size_t size) {

@@ -32,15 +32,17 @@
 namespace digest {
 
 // The unit of a requested digest.
-enum class TMultiUnit : std::uint32_t { MD5, SHA1, SHA2, SHA3 };
+using TMultiUnit = TDigestUnit;
 
-// One digest of a set: its unit, the size within the unit (SHA-2, SHA-3) and
-// the output length of Keccak_b, SHAKE128 and SHAKE256.
+// One digest of a set: its unit, the size within the unit (SHA-2, SHA-3),
+// the output length of Keccak_b, SHAKE128 and SHAKE256, and its catalogue
+// row.
 struct TMultiRequest {
     TMultiUnit Unit = TMultiUnit::MD5;
     TSHA2HashSize SHA2Size = TSHA2HashSize::sha256;
     TKeccakHashSize SHA3Size = TKeccakHashSize::SHA3_256;
     std::uint32_t HashBits = 0;
+    const TDigestInfo* Digest = nullptr;
 };
 
 // The digests wanted of one message, in the order they are added; a digest
@@ -53,8 +55,9 @@ public:
     TMultiSet& AddSHA1();
     TMultiSet& AddSHA2(TSHA2HashSize HashSize);
     TMultiSet& AddSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits);
-    // The digest of a catalogue row; HashBits as AddSHA3 takes it (ignored
-    // by a fixed-length digest).
+    // The digest of a catalogue row (a row whose name is not the
+    // catalogue's raises Exception); HashBits as AddSHA3 takes it (ignored by
+    // a fixed-length digest).
     TMultiSet& Add(const TDigestInfo& Digest, std::uint32_t HashBits);
 
     // The nineteen digests in multidigest's order: MD5, SHA-1, the SHA-2

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "digest/catalogue.h"
 #include "digest/core/buffers.h"
 #include "digest/core/wide_string.h"
 #include "digest/engines/registry.h"
@@ -22,31 +23,15 @@ void SHA2_64Traits::Compress(TSHA2Hash_64& hash, const std::uint8_t* blocks, std
 
 namespace {
 
-// The ordinal as the error texts print it: a signed 32-bit number, as the
-// SHA-3 unit prints its own.
-std::string Ordinal(TSHA2HashSize size) { return std::to_string(static_cast<std::int32_t>(size)); }
-
-[[noreturn]] void RaiseUnknownSize(const char* entryPoint, TSHA2HashSize size) {
-    throw Exception(std::string(entryPoint) + ": Unknown hash size (" + Ordinal(size) + ")");
-}
-
 // Calls `f` with std::type_identity<R> for the record type R of `size`; a
 // size outside the enumeration raises "<entryPoint>: Unknown hash size (n)".
 template <class F>
 decltype(auto) WithRecordType(TSHA2HashSize size, const char* entryPoint, F&& f) {
-    switch (size) {
-        case TSHA2HashSize::sha224: return f(std::type_identity<TSHA2Hash_224>{});
-        case TSHA2HashSize::sha256: return f(std::type_identity<TSHA2Hash_256>{});
-        case TSHA2HashSize::sha384: return f(std::type_identity<TSHA2Hash_384>{});
-        case TSHA2HashSize::sha512: return f(std::type_identity<TSHA2Hash_512>{});
-        case TSHA2HashSize::sha512_224: return f(std::type_identity<TSHA2Hash_512_224>{});
-        case TSHA2HashSize::sha512_256: return f(std::type_identity<TSHA2Hash_512_256>{});
-    }
-    RaiseUnknownSize(entryPoint, size);
+    return WithSHA2Record(size, f, [&](TSHA2HashSize unknown) { RequireDigest(unknown, entryPoint); });
 }
 
 template <SHA2Record R>
-using EngineOf = md::Engine<SHA2TraitsOf<R>>;
+using ConstructionOf = md::Construction<SHA2TraitsOf<R>>;
 
 template <SHA2Record R>
 using RunningOf = md::ContextRecord<SHA2TraitsOf<R>>;
@@ -60,11 +45,11 @@ TSHA2Hash Memory(TSHA2HashSize size, const char* entryPoint, const void* buffer,
 }  // namespace
 
 void BufferSHA2_32(TSHA2Hash_32& Hash, const void* Buffer, std::size_t Size) {
-    md::Engine<SHA2_32Traits>::Buffer(Hash, Buffer, Size);
+    md::Construction<SHA2_32Traits>::Buffer(Hash, Buffer, Size);
 }
 
 void BufferSHA2_64(TSHA2Hash_64& Hash, const void* Buffer, std::size_t Size) {
-    md::Engine<SHA2_64Traits>::Buffer(Hash, Buffer, Size);
+    md::Construction<SHA2_64Traits>::Buffer(Hash, Buffer, Size);
 }
 
 std::string SHA2ToStr(const TSHA2Hash& Hash) {
@@ -92,7 +77,7 @@ TSHA2Hash StrToSHA2Def(TSHA2HashSize HashSize, const std::string& Str, const TSH
     if (Default.HashSize != HashSize) {
         throw Exception(
             "StrToSHA2Def: Requested hash size differs from hash size of default value (" +
-            Ordinal(HashSize) + "," + Ordinal(Default.HashSize) + ")");
+            SizeOrdinal(HashSize) + "," + SizeOrdinal(Default.HashSize) + ")");
     }
     TSHA2Hash result = Default;
     TryStrToSHA2(HashSize, Str, result);
@@ -159,7 +144,7 @@ TSHA2Hash AnsiStringSHA2(TSHA2HashSize HashSize, const std::string& Str) {
 TSHA2Hash StreamSHA2(TSHA2HashSize HashSize, TStream* Stream, std::int64_t Count) {
     TStream& stream = RequireStream(Stream, "StreamSHA2");
     return WithRecordType(HashSize, "StreamSHA2", [&]<class R>(std::type_identity<R>) {
-        return TaggedSHA2(R{EngineOf<R>::Stream(stream, Count, InitialSHA2State<R>())});
+        return TaggedSHA2(R{ConstructionOf<R>::Stream(stream, Count, InitialSHA2State<R>())});
     });
 }
 
@@ -179,7 +164,7 @@ TSHA2Context InitSHA2(TSHA2HashSize HashSize) {
 
 void UpdateSHA2(TSHA2Context& Context, const void* Buffer, std::size_t Size) {
     std::visit(
-        [&]<class T>(md::ContextRecord<T>& running) { md::Engine<T>::Update(running, Buffer, Size); },
+        [&]<class T>(md::ContextRecord<T>& running) { md::Construction<T>::Update(running, Buffer, Size); },
         Context->Running);
 }
 
@@ -191,7 +176,7 @@ TSHA2Hash FinalSHA2(TSHA2Context& Context, const void* Buffer, std::size_t Size)
 TSHA2Hash FinalSHA2(TSHA2Context& Context) {
     const TSHA2Hash result =
         WithRecordType(Context->HashSize, "FinalSHA2", [&]<class R>(std::type_identity<R>) {
-            return TaggedSHA2(R{EngineOf<R>::Finish(std::get<RunningOf<R>>(Context->Running))});
+            return TaggedSHA2(R{ConstructionOf<R>::Finish(std::get<RunningOf<R>>(Context->Running))});
         });
     Context.reset();
     return result;

@@ -3,8 +3,8 @@
 //
 // Every entry point exists for the size-tagged record TSHA2Hash, which
 // dispatches on its HashSize, and for each size-specific record type. Two
-// engines do the work: 32-bit words in 64-byte blocks (SHA-224, SHA-256) and
-// 64-bit words in 128-byte blocks (the other four sizes).
+// compression functions do the work: 32-bit words in 64-byte blocks (SHA-224,
+// SHA-256) and 64-bit words in 128-byte blocks (the other four sizes).
 #pragma once
 
 #include "digest/cxx20.h"
@@ -20,6 +20,7 @@
 #include <variant>
 
 #include "digest/bits.h"
+#include "digest/catalogue.h"
 #include "digest/core/merkle_damgard.h"
 #include "digest/core/word_digest.h"
 #include "digest/export.h"
@@ -28,22 +29,14 @@
 
 namespace digest {
 
-enum class TSHA2HashSize : std::uint32_t { sha224, sha256, sha384, sha512, sha512_224, sha512_256 };
-
-// Digest length in bits; 0 for a value outside the enumeration.
+// Digest length in bits, from the size's catalogue row; 0 for a value
+// outside the enumeration.
 constexpr std::size_t SHA2DigestBits(TSHA2HashSize size) noexcept {
-    switch (size) {
-        case TSHA2HashSize::sha224: return 224;
-        case TSHA2HashSize::sha256: return 256;
-        case TSHA2HashSize::sha384: return 384;
-        case TSHA2HashSize::sha512: return 512;
-        case TSHA2HashSize::sha512_224: return 224;
-        case TSHA2HashSize::sha512_256: return 256;
-    }
-    return 0;
+    return size <= TSHA2HashSize::sha512_256 ? DigestRow(size).DigestBits : 0;
 }
 
-// The full chaining state H0 to H7 of each engine, words held as numbers.
+// The full chaining state H0 to H7 of each compression function, words held
+// as numbers.
 // A digest is never stored truncated: a shorter size shows a leading part.
 struct TSHA2Hash_32 {
     std::array<std::uint32_t, 8> Words;
@@ -54,7 +47,7 @@ struct TSHA2Hash_64 {
 using PSHA2Hash_32 = TSHA2Hash_32*;
 using PSHA2Hash_64 = TSHA2Hash_64*;
 
-// The record of one size: its engine's state under a type of its own, so that
+// The record of one size: its function's state under a type of its own, so that
 // entry points can be overloaded on the size.
 template <TSHA2HashSize Size, class State>
 struct TSHA2SizedHash : State {
@@ -77,6 +70,23 @@ template <class R>
 concept SHA2Record = kIsSHA2Record<R>;
 template <class R>
 concept SHA2Record64 = SHA2Record<R> && std::derived_from<R, TSHA2Hash_64>;
+
+// Calls f(std::type_identity<R>{}) with the record type R of `size` and
+// returns what it returns: the one map from a size to its record type. A size
+// outside the enumeration is handed to unknown(size), which must raise.
+template <class F, class U>
+decltype(auto) WithSHA2Record(TSHA2HashSize size, F&& f, U&& unknown) {
+    switch (size) {
+        case TSHA2HashSize::sha224: return f(std::type_identity<TSHA2Hash_224>{});
+        case TSHA2HashSize::sha256: return f(std::type_identity<TSHA2Hash_256>{});
+        case TSHA2HashSize::sha384: return f(std::type_identity<TSHA2Hash_384>{});
+        case TSHA2HashSize::sha512: return f(std::type_identity<TSHA2Hash_512>{});
+        case TSHA2HashSize::sha512_224: return f(std::type_identity<TSHA2Hash_512_224>{});
+        case TSHA2HashSize::sha512_256: break;
+        default: unknown(size);
+    }
+    return f(std::type_identity<TSHA2Hash_512_256>{});
+}
 
 // The size-tagged digest: HashSize selects which member of the union holds
 // the state (the 32-bit records occupy the first half of the space).
@@ -154,7 +164,7 @@ using SHA2TraitsOf =
     std::conditional_t<std::derived_from<R, TSHA2Hash_32>, SHA2_32Traits, SHA2_64Traits>;
 
 // Running state of an incremental digest: the size, and the running record of
-// the size's engine (whose buffer is 64 or 128 bytes, the block size).
+// the size's construction (whose buffer is 64 or 128 bytes, the block size).
 struct TSHA2ContextRecord {
     TSHA2HashSize HashSize;
     std::variant<md::ContextRecord<SHA2_32Traits>, md::ContextRecord<SHA2_64Traits>> Running;
@@ -163,7 +173,7 @@ struct TSHA2ContextRecord {
 // dropped without FinalSHA2 frees the record itself.
 using TSHA2Context = std::unique_ptr<TSHA2ContextRecord>;
 
-// ---- Engine forms -------------------------------------------------------
+// ---- Construction forms -------------------------------------------------
 
 // Size must be a multiple of 64.
 DIGEST_API void BufferSHA2_32(TSHA2Hash_32& Hash, const void* Buffer, std::size_t Size);
@@ -183,7 +193,7 @@ inline constexpr std::size_t kParseGroupDigits = 2 * sizeof(words::WordOf<R>);
 
 template <SHA2Record R>
 R LastBuffer(const R& hash, const void* buffer, std::size_t size, TOctaWord length) {
-    return R{md::Engine<SHA2TraitsOf<R>>::LastBuffer(hash, buffer, size, length)};
+    return R{md::Construction<SHA2TraitsOf<R>>::LastBuffer(hash, buffer, size, length)};
 }
 
 }  // namespace sha2

@@ -1,82 +1,55 @@
 // The Keccak family in three layers: the permutation (the Keccak engine
 // family), the sponge (core/sponge.h: absorb whole blocks, pad, squeeze), and
-// here the named variants as rows of one table. The entry points are thin
+// here the named variants as rows of the catalogue (digest/catalogue.h). The entry points are thin
 // wrappers over the sponge.
 #include "digest/sha3.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
+#include "digest/catalogue.h"
 #include "digest/core/buffers.h"
 #include "digest/core/hex.h"
 #include "digest/core/sponge.h"
 #include "digest/core/stream_loop.h"
 #include "digest/core/wide_string.h"
+#include "digest/engines/registry.h"
 #include "digest/errors.h"
 
 namespace digest {
 
 namespace {
 
-struct KeccakVariant {
-    std::uint32_t Rate;        // bytes absorbed per permutation
-    std::uint32_t OutputBits;  // 0: chosen by the caller
-    std::uint8_t Padding;      // first padding byte; the last byte of the block gets 0x80
-};
+// The variants are rows of the catalogue (digest/catalogue.h): rate
+// (BlockSize), output length (DigestBits, 0 when the caller chooses it) and
+// first padding byte; the last byte of the padded block gets 0x80.
+constexpr std::size_t MaxRate() {
+    std::size_t rate = 0;
+    for (const TDigestInfo& row : kDigests) {
+        if (row.Unit == TDigestUnit::SHA3) rate = std::max<std::size_t>(rate, row.BlockSize);
+    }
+    return rate;
+}
+static_assert(MaxRate() == kMaxKeccakRate);
 
-// Indexed by the ordinal of TKeccakHashSize.
-constexpr KeccakVariant kKeccakVariants[] = {
-    {144, 224, 0x01},  // Keccak224
-    {136, 256, 0x01},  // Keccak256
-    {104, 384, 0x01},  // Keccak384
-    {72, 512, 0x01},   // Keccak512
-    {128, 0, 0x01},    // Keccak_b: rate 1024 bits, capacity 576 bits
-    {144, 224, 0x06},  // SHA3_224
-    {136, 256, 0x06},  // SHA3_256
-    {104, 384, 0x06},  // SHA3_384
-    {72, 512, 0x06},   // SHA3_512
-    {168, 0, 0x1F},    // SHAKE128
-    {136, 0, 0x1F},    // SHAKE256
-};
-constexpr std::size_t kVariantCount = std::size(kKeccakVariants);
-static_assert(kVariantCount == static_cast<std::size_t>(TKeccakHashSize::SHAKE256) + 1);
-static_assert(std::max({144, 136, 104, 72, 128, 168}) == kMaxKeccakRate);
+// The sponge's way down: the Keccak engine family, at the time of each call.
+static_assert(std::is_same_v<sponge::Absorber, engines::KeccakAbsorb>);
+sponge::Absorber Permutation() noexcept { return engines::keccak.Run(); }
 
 // Streams are read in pieces of the largest multiple of the rate not above
 // this size, so that every full piece is absorbed straight from the buffer.
 constexpr std::size_t kPieceLimit = 1048576;
 
-// The ordinal as the error texts print it.
-std::string Ordinal(TKeccakHashSize size) {
-    return std::to_string(static_cast<std::int32_t>(size));
-}
-
-// The variant's row, or nullptr for a value outside the enumeration.
-const KeccakVariant* FindVariant(TKeccakHashSize size) {
-    const auto index = static_cast<std::size_t>(size);
-    return index < kVariantCount ? &kKeccakVariants[index] : nullptr;
-}
-
-// The variant's row; an unknown variant raises
-// "<entryPoint>: Unknown hash size (<ordinal>)<end>".
-const KeccakVariant& RequireVariant(TKeccakHashSize size, const char* entryPoint,
-                                    const char* end = ".") {
-    const KeccakVariant* variant = FindVariant(size);
-    if (variant == nullptr) {
-        throw Exception(std::string(entryPoint) + ": Unknown hash size (" + Ordinal(size) + ")" + end);
-    }
-    return *variant;
-}
-
 // A state whose block size is not its variant's rate (a hand-made or damaged
 // record) would make the sponge read past its lanes; it is refused.
-const KeccakVariant& RequireConsistentState(const TKeccakState& state, const char* entryPoint,
-                                            const char* end) {
-    const KeccakVariant& variant = RequireVariant(state.HashSize, entryPoint, end);
-    if (state.BlockSize != variant.Rate) {
+const TDigestInfo& RequireConsistentState(const TKeccakState& state, const char* entryPoint,
+                                          const char* end) {
+    const TDigestInfo& variant = RequireDigest(state.HashSize, entryPoint, end);
+    if (state.BlockSize != variant.BlockSize) {
         throw Exception(std::string(entryPoint) + ": Block size " + std::to_string(state.BlockSize) +
-                        " does not match hash size (" + Ordinal(state.HashSize) + ").");
+                        " does not match hash size (" + SizeOrdinal(state.HashSize) + ").");
     }
     return variant;
 }
@@ -96,7 +69,7 @@ TKeccakHash AbsorbStream(TKeccakState state, TStream& stream, std::int64_t count
     return core::ReadPieces(
         stream, count, pieceSize,
         [&](const std::uint8_t* piece) {
-            sponge::Absorb(state.Sponge, piece, pieceSize / state.BlockSize, state.BlockSize);
+            sponge::Absorb(state.Sponge, piece, pieceSize / state.BlockSize, state.BlockSize, Permutation());
         },
         [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {
             return LastBufferSHA3(state, bytes, size);
@@ -106,30 +79,27 @@ TKeccakHash AbsorbStream(TKeccakState state, TStream& stream, std::int64_t count
 }  // namespace
 
 std::uint32_t GetBlockSize(TKeccakHashSize HashSize) {
-    return RequireVariant(HashSize, "GetBlockSize").Rate;
+    return RequireDigest(HashSize, "GetBlockSize").BlockSize;
 }
 
 TKeccakState InitialSHA3State(TKeccakHashSize HashSize, std::uint32_t HashBits) {
-    const KeccakVariant& variant = RequireVariant(HashSize, "InitialSHA3State");
-    if (variant.OutputBits == 0 && HashBits % 8 != 0) {
-        throw Exception("InitialSHA3State: HashBits must be divisible by 8.");
-    }
+    const TDigestInfo& variant = RequireDigest(HashSize, "InitialSHA3State");
+    RequireHashBits(variant, HashBits, "InitialSHA3State");
     TKeccakState state;
     state.HashSize = HashSize;
-    state.HashBits = variant.OutputBits != 0 ? variant.OutputBits : HashBits;
-    state.BlockSize = variant.Rate;
+    state.HashBits = variant.Variable() ? HashBits : variant.DigestBits;
+    state.BlockSize = variant.BlockSize;
     return state;
 }
 
 std::string SHA3ToStr(const TKeccakHash& Hash) { return BytesToHex(Hash.Data.data(), Hash.Data.size()); }
 
 TKeccakHash StrToSHA3(TKeccakHashSize HashSize, const std::string& Str) {
-    const KeccakVariant* variant = FindVariant(HashSize);
+    const TDigestInfo* variant = FindDigest(HashSize);
     if (variant == nullptr) {
-        throw Exception("StrToSHA3: Unknown source hash size (" + Ordinal(HashSize) + ").");
+        throw Exception("StrToSHA3: Unknown source hash size (" + SizeOrdinal(HashSize) + ").");
     }
-    const std::size_t digits =
-        variant->OutputBits != 0 ? variant->OutputBits / 4 : Str.size() / 2 * 2;
+    const std::size_t digits = variant->Variable() ? Str.size() / 2 * 2 : variant->DigestBits / 4;
     TKeccakHash hash;
     hash.HashSize = HashSize;
     hash.HashBits = static_cast<std::uint32_t>(digits * 4);
@@ -169,23 +139,23 @@ void BufferSHA3(TKeccakState& State, const void* Buffer, std::size_t Size) {
                         std::to_string(State.BlockSize) + ".");
     }
     sponge::Absorb(State.Sponge, static_cast<const std::uint8_t*>(Buffer), Size / State.BlockSize,
-                   State.BlockSize);
+                   State.BlockSize, Permutation());
 }
 
 TKeccakHash LastBufferSHA3(TKeccakState State, const void* Buffer, std::size_t Size) {
-    const KeccakVariant& variant = RequireConsistentState(State, "LastBufferSHA3", "");
+    const TDigestInfo& variant = RequireConsistentState(State, "LastBufferSHA3", "");
     const std::size_t rate = State.BlockSize;
     const auto* bytes = static_cast<const std::uint8_t*>(Buffer);
     const std::size_t whole = Size - Size % rate;
-    sponge::Absorb(State.Sponge, bytes, whole / rate, rate);
+    sponge::Absorb(State.Sponge, bytes, whole / rate, rate, Permutation());
 
-    sponge::AbsorbLast(State.Sponge, bytes + whole, Size - whole, rate, variant.Padding);
+    sponge::AbsorbLast(State.Sponge, bytes + whole, Size - whole, rate, variant.Padding, Permutation());
 
     TKeccakHash hash;
     hash.HashSize = State.HashSize;
     hash.HashBits = State.HashBits;
     hash.Data = AllocateOutput(State.HashBits / 8);
-    if (!hash.Data.empty()) sponge::Squeeze(State.Sponge, rate, hash.Data.data(), hash.Data.size());
+    if (!hash.Data.empty()) sponge::Squeeze(State.Sponge, rate, hash.Data.data(), hash.Data.size(), Permutation());
     return hash;
 }
 
@@ -237,7 +207,7 @@ void UpdateSHA3(TSHA3Context& Context, const void* Buffer, std::size_t Size) {
     const std::size_t rate = context.State.BlockSize;
     core::FeedBlocks(context.Buffer, context.Buffered, rate, Buffer, Size,
                    [&](const std::uint8_t* blocks, std::size_t count) {
-                       sponge::Absorb(context.State.Sponge, blocks, count, rate);
+                       sponge::Absorb(context.State.Sponge, blocks, count, rate, Permutation());
                    });
 }
 

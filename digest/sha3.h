@@ -16,25 +16,10 @@
 
 #include "digest/core/sponge.h"
 #include "digest/export.h"
+#include "digest/hash_sizes.h"
 #include "digest/stream.h"
 
 namespace digest {
-
-// The variants differ only in rate, padding byte and output length (see
-// kKeccakVariants in sha3.cpp). The ordinal appears in the error texts.
-enum class TKeccakHashSize : std::uint32_t {
-    Keccak224,
-    Keccak256,
-    Keccak384,
-    Keccak512,
-    Keccak_b,
-    SHA3_224,
-    SHA3_256,
-    SHA3_384,
-    SHA3_512,
-    SHAKE128,
-    SHAKE256,
-};
 
 // The 1600-bit state as five rows of five lanes: row y, column x holds lane
 // A[x, y] of FIPS 202, so the lanes lie in memory in the order x + 5y and,

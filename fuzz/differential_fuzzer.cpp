@@ -61,6 +61,7 @@
 #include "digest/sha3.h"
 #include "digest/stream.h"
 #include "support/memory_stream.h"
+#include "support/multi_oracle.h"
 #include "support/reference_keccak.h"
 #include "support/replaced_new.h"
 #include "support/units.h"
@@ -487,50 +488,11 @@ void CheckFileStream(const std::string& path, const std::string& bytes, Choices&
 
 // ---- The one-pass digests --------------------------------------------------
 
-// A value as its unit gives it: the unit, the size and output length it
-// carries and its text by the unit's own ToStr.
-std::string Describe(const digest::TMultiValue& value) {
-    return std::visit(
-        [](const auto& hash) -> std::string {
-            using H = std::decay_t<decltype(hash)>;
-            if constexpr (std::is_same_v<H, digest::TMD5Hash>) {
-                return "MD5 " + digest::MD5ToStr(hash);
-            } else if constexpr (std::is_same_v<H, digest::TSHA1Hash>) {
-                return "SHA1 " + digest::SHA1ToStr(hash);
-            } else if constexpr (std::is_same_v<H, digest::TSHA2Hash>) {
-                return "SHA2/" + std::to_string(static_cast<int>(hash.HashSize)) + " " + digest::SHA2ToStr(hash);
-            } else {
-                return "SHA3/" + std::to_string(static_cast<int>(hash.HashSize)) + "/" +
-                       std::to_string(hash.HashBits) + " " + digest::SHA3ToStr(hash);
-            }
-        },
-        value);
-}
-
-// The value the request's own unit gives for `message`.
-digest::TMultiValue UnitValue(const digest::TMultiRequest& request, const std::string& message) {
-    const void* p = message.data();
-    const std::size_t n = message.size();
-    switch (request.Unit) {
-        case digest::TMultiUnit::MD5: return digest::MemoryMD5(p, n);
-        case digest::TMultiUnit::SHA1: return digest::MemorySHA1(p, n);
-        case digest::TMultiUnit::SHA2: return digest::MemorySHA2(request.SHA2Size, p, n);
-        case digest::TMultiUnit::SHA3: break;
-    }
-    return digest::MemorySHA3(request.SHA3Size, p, n, request.HashBits);
-}
-
-std::vector<std::string> Expected(const digest::TMultiSet& set, const std::string& message) {
-    std::vector<std::string> texts;
-    for (const digest::TMultiRequest& request : set.Requests()) texts.push_back(Describe(UnitValue(request, message)));
-    return texts;
-}
-
 // The values, each also checked to read the same through MultiToStr.
 std::vector<std::string> Described(const digest::TMultiHash& values) {
     std::vector<std::string> texts;
     for (const digest::TMultiValue& value : values) {
-        texts.push_back(Describe(value));
+        texts.push_back(testing_support::Describe(value));
         const std::string& text = texts.back();
         if (digest::MultiToStr(value) != text.substr(text.find(' ') + 1)) Fail("MultiToStr", text);
     }
@@ -583,8 +545,8 @@ public:
 
 private:
     static std::vector<digest::engines::FamilyControl*> Families() {
-        return {&digest::engines::sha256Shared, &digest::engines::sha512Shared, &digest::engines::keccakEach,
-                &digest::engines::mixed64};
+        return {&digest::engines::sha256Shared, &digest::engines::sha512Shared, &digest::engines::keccakSponges,
+                &digest::engines::mixed};
     }
     std::string chosen_;
 };
@@ -670,7 +632,7 @@ void CheckMulti(const Plan& plan, Choices& choices) {
     ExpectRaised("StreamMulti", Raised([&] { digest::StreamMulti(set, nullptr, -1); }),
                  "StreamMulti: Stream is not assigned.");
 
-    const std::string expected = Joined(Expected(set, m));
+    const std::string expected = Joined(testing_support::Expected(set, m));
     const auto expect = [&](const char* form, const digest::TMultiHash& values) {
         const std::string got = Joined(Described(values));
         if (got != expected) {
@@ -731,7 +693,7 @@ void CheckMulti(const Plan& plan, Choices& choices) {
             middle.SetPosition(static_cast<std::int64_t>(plan.streamStart));
             const std::string got =
                 Joined(Described(digest::StreamMulti(set, &middle, static_cast<std::int64_t>(plan.streamCount))));
-            const std::string want = Joined(Expected(set, slice));
+            const std::string want = Joined(testing_support::Expected(set, slice));
             if (got != want) Fail("StreamMulti(count)", got + "expected\n" + want);
             if (middle.Position() != static_cast<std::int64_t>(plan.streamStart + slice.size())) {
                 Fail("StreamMulti(count) position", std::to_string(middle.Position()));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <new>
@@ -43,11 +44,12 @@ using DigestBytes = std::array<unsigned char, digest::words::kRecordBytes<typena
 
 // Digest of everything that can still be read from `stream`, read in
 // `request`-byte requests of one byte each until a read delivers nothing.
-// The digest is written over what was read; returns whether the stream's
-// error indicator is set. A failed allocation raises std::bad_alloc before
+// The digest is written over what was read. Returns 0, or after a failed
+// read its error number (EIO when the system gave none), which every lister
+// reports as it is. A failed allocation raises std::bad_alloc before
 // anything is read.
 template <class Unit>
-bool digest_stream(std::FILE* stream, DigestBytes<Unit>& digest, std::size_t request) {
+int digest_stream(std::FILE* stream, DigestBytes<Unit>& digest, std::size_t request) {
     typename Unit::Context context;
     try {
         context = Unit::Init();
@@ -55,6 +57,7 @@ bool digest_stream(std::FILE* stream, DigestBytes<Unit>& digest, std::size_t req
         throw std::bad_alloc();
     }
     std::vector<unsigned char> buffer(request);
+    errno = 0;
     for (;;) {
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), stream);
         if (got == 0) break;
@@ -62,7 +65,8 @@ bool digest_stream(std::FILE* stream, DigestBytes<Unit>& digest, std::size_t req
     }
     const auto bytes = digest::words::Bytes<Unit::kOrder>(Unit::Final(context));
     std::copy(bytes.begin(), bytes.end(), digest.begin());
-    return std::ferror(stream) != 0;
+    if (std::ferror(stream) == 0) return 0;
+    return errno != 0 ? errno : EIO;
 }
 
 }  // namespace listers

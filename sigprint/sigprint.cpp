@@ -24,14 +24,6 @@ constexpr const char* kProgramName = "sigprint";
 // FIPS 180-4 digest bytes: H0 to H4, each most significant byte first.
 using Sha1Digest = listers::DigestBytes<listers::Sha1>;
 
-// Digest of everything left in `file`. Returns 0, or the error number of a
-// failed read.
-int digest_file(std::FILE* file, Sha1Digest& digest) {
-    errno = 0;
-    if (listers::digest_stream<listers::Sha1>(file, digest, kReadRequestSize)) return errno != 0 ? errno : EIO;
-    return 0;
-}
-
 int write_failed(std::FILE* err, int error) {
     std::fprintf(err, kErrorWriting, kStandardOutputName, std::strerror(error != 0 ? error : EIO));
     return kExitFailure;
@@ -56,7 +48,7 @@ int run_sigprint(int argc, char* const argv[], std::FILE* out, std::FILE* err) {
         Sha1Digest digest;
         int error = 0;
         try {
-            error = digest_file(file.get(), digest);
+            error = listers::digest_stream<listers::Sha1>(file.get(), digest, kReadRequestSize);
         } catch (const std::bad_alloc&) {
             listers::report_memory_exhausted(err, kProgramName);
             return kExitFailure;

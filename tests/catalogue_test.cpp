@@ -13,6 +13,7 @@
 #include "digest/catalogue.h"
 #include "digest/errors.h"
 #include "digest/multi.h"
+#include "support/digest_harness.h"
 #include "support/oracle.h"
 
 using namespace digest;
@@ -58,25 +59,55 @@ TEST(Catalogue, NamesAndTagsAreUniqueAndFound) {
     EXPECT_EQ(FindDigest(""), nullptr);
 }
 
-TEST(Catalogue, UnknownSizesAndLengthsRaiseTheUnitsTexts) {
-    struct Case {
-        std::function<void()> call;
-        const char* text;
-    } cases[] = {
-        {[] { RequireDigest(static_cast<TSHA2HashSize>(6), "AddSHA2"); }, "AddSHA2: Unknown hash size (6)"},
-        {[] { RequireDigest(static_cast<TSHA2HashSize>(0xFFFFFFFFu), "X"); }, "X: Unknown hash size (-1)"},
-        {[] { RequireDigest(static_cast<TKeccakHashSize>(11), "AddSHA3"); }, "AddSHA3: Unknown hash size (11)."},
-        {[] { RequireDigest(static_cast<TKeccakHashSize>(11), "StrToSHA3", ""); }, "StrToSHA3: Unknown hash size (11)"},
-        {[] { RequireHashBits(*FindDigest("shake128"), 12, "AddSHA3"); }, "AddSHA3: HashBits must be divisible by 8."},
+// Every entry point that takes a size raises the catalogue's text for one
+// outside its enumeration, the ordinal printed as a signed 32-bit number.
+TEST(Catalogue, UnknownSizesRaiseTheUnitsTexts) {
+    struct Call {
+        const char* before;  // the text before the ordinal
+        const char* after;   // and after it
+        std::function<void(std::uint32_t)> call;
     };
-    for (const Case& c : cases) {
-        try {
-            c.call();
-            ADD_FAILURE() << "no error for " << c.text;
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.what(), c.text);
-        }
+    const auto sha2 = [](std::uint32_t ordinal) { return static_cast<TSHA2HashSize>(ordinal); };
+    const auto sha3 = [](std::uint32_t ordinal) { return static_cast<TKeccakHashSize>(ordinal); };
+    const Call sha2Calls[] = {
+        {"SHA2_Hash: Unknown hash size (", ")", [&](std::uint32_t n) { InitSHA2(sha2(n)); }},
+        {"SHA2ToStr: Unknown hash size (", ")",
+         [&](std::uint32_t n) {
+             TSHA2Hash unknown{};
+             unknown.HashSize = sha2(n);
+             SHA2ToStr(unknown);
+         }},
+        {"StrToSHA2Def: Requested hash size differs from hash size of default value (", ",1)",
+         [&](std::uint32_t n) { StrToSHA2Def(sha2(n), "", StringSHA2(TSHA2HashSize::sha256, "")); }},
+        {"AddSHA2: Unknown hash size (", ")", [&](std::uint32_t n) { TMultiSet().AddSHA2(sha2(n)); }},
+    };
+    const Call sha3Calls[] = {
+        {"GetBlockSize: Unknown hash size (", ").", [&](std::uint32_t n) { GetBlockSize(sha3(n)); }},
+        {"InitialSHA3State: Unknown hash size (", ").", [&](std::uint32_t n) { InitSHA3(sha3(n), 256); }},
+        {"StrToSHA3: Unknown source hash size (", ").", [&](std::uint32_t n) { StrToSHA3(sha3(n), "00"); }},
+        {"AddSHA3: Unknown hash size (", ").", [&](std::uint32_t n) { TMultiSet().AddSHA3(sha3(n), 256); }},
+        {"StrToSHA3: Unknown hash size (", ")",
+         [&](std::uint32_t n) { RequireDigest(sha3(n), "StrToSHA3", ""); }},
+    };
+    // The first value past each enumeration, then the edges of the sign.
+    const std::pair<std::uint32_t, const char*> beyond[] = {
+        {0x7FFFFFFF, "2147483647"}, {0x80000000, "-2147483648"}, {0xFFFFFFFF, "-1"}};
+    const auto expect = [](const Call& c, std::uint32_t ordinal, const char* text) {
+        ExpectError([&] { c.call(ordinal); }, "Exception", std::string(c.before) + text + c.after);
+    };
+    for (const Call& c : sha2Calls) {
+        expect(c, 6, "6");
+        for (const auto& [ordinal, text] : beyond) expect(c, ordinal, text);
     }
+    for (const Call& c : sha3Calls) {
+        expect(c, 11, "11");
+        for (const auto& [ordinal, text] : beyond) expect(c, ordinal, text);
+    }
+}
+
+TEST(Catalogue, HashBitsOfAVariableLengthDigestAreWholeBytes) {
+    ExpectError([] { RequireHashBits(*FindDigest("shake128"), 12, "AddSHA3"); }, "Exception",
+                "AddSHA3: HashBits must be divisible by 8.");
     EXPECT_NO_THROW(RequireHashBits(*FindDigest("sha3-256"), 12, "AddSHA3"));
     EXPECT_NO_THROW(RequireHashBits(*FindDigest("keccak"), 0, "AddSHA3"));
 }

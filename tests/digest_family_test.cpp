@@ -94,12 +94,14 @@ TYPED_TEST(DigestFamily, EveryUpdateSplitGivesTheSameDigest) {
     using U = TypeParam;
     const std::string message = PatternBytes(2 * U::kBlock + 40);
     const std::string expected = TestFixture::Oracle(message);
+    // After every first cut, pieces of 1, block - 1, block and block + 1
+    // bytes up to the end, or one more cut as far on.
     for (std::size_t first = 0; first <= message.size(); ++first) {
         for (std::size_t step : {std::size_t{0}, std::size_t{1}, U::kBlock - 1, U::kBlock, U::kBlock + 1}) {
-            const std::size_t second = first + step;
-            if (second > message.size()) continue;
-            ASSERT_EQ(IncrementalHex<U>(message, {first, second}), expected)
-                << "cuts at " << first << " and " << second;
+            std::vector<std::size_t> cuts{first};
+            while (cuts.back() + step <= message.size() && step != 0) cuts.push_back(cuts.back() + step);
+            ASSERT_EQ(IncrementalHex<U>(message, cuts), expected)
+                << "first cut " << first << ", then pieces of " << step;
         }
     }
 }

@@ -89,9 +89,9 @@ TEST(EngineChoice, EachFamilyUsesTheFirstEngineOfItsTableThatThisProcessorRuns) 
         {&engines::keccak, {{"bmi", x86, o.bmi}, portable}},
         {&engines::sha256Shared, {{"sha-ni", x86, o.shaNi}, separate, portable}},
         {&engines::sha512Shared,
-         {{"avx512-lanes", x86, o.avx512Bmi2}, {"avx2-lanes", x86, o.avx2Bmi2}, separate, portable}},
-        {&engines::keccakEach, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
-        {&engines::mixed64, {{"sha-ni", x86, o.shaNi}, {"avx2-bmi2", x86, o.avx2Bmi2}, separate, portable}},
+         {{"avx512", x86, o.avx512Bmi2}, {"avx2", x86, o.avx2Bmi2}, separate, portable}},
+        {&engines::keccakSponges, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
+        {&engines::mixed, {{"sha-ni", x86, o.shaNi}, {"avx2-bmi2", x86, o.avx2Bmi2}, separate, portable}},
     };
     ASSERT_EQ(std::size(tables), engines::AllFamilies().size()) << "a family without a table here";
     for (const Table& table : tables) {

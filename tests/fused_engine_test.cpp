@@ -77,7 +77,7 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
             }
         }
     }
-    if (Runs(engines::keccakEach)) {
+    if (Runs(engines::keccakSponges)) {
         // The six rates of the suite's variants, in random orders and
         // numbers, repeated so that more sponges than lanes come together,
         // and a rate of the whole state.
@@ -100,12 +100,12 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
                     starts.push_back(blocks[i].data());
                     engines::KeccakPortable(want[i].data(), starts[i], steps, rateOf[i]);
                 }
-                engines::keccakEach.Run()(lanes.data(), starts.data(), rateOf.data(), sponges, steps);
+                engines::keccakSponges.Run()(lanes.data(), starts.data(), rateOf.data(), sponges, steps);
                 EXPECT_EQ(got, want) << sponges << " sponges, " << steps << " steps";
             }
         }
     }
-    if (Runs(engines::mixed64)) {
+    if (Runs(engines::mixed)) {
         // The units pass up to two SHA-256 states; more go on their own.
         for (int parts = 0; parts < 20; ++parts) {
             const bool withMD5 = (parts & 1) != 0, withSHA1 = (parts & 2) != 0;
@@ -123,8 +123,8 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
                 }
                 if (withMD5) engines::MD5Portable(md5Want.data(), blocks.data(), count);
                 if (withSHA1) engines::SHA1Portable(sha1Want.data(), blocks.data(), count);
-                engines::mixed64.Run()(withMD5 ? md5.data() : nullptr, withSHA1 ? sha1.data() : nullptr,
-                                       pointers.data(), sha256Count, blocks.data(), count);
+                engines::mixed.Run()(withMD5 ? md5.data() : nullptr, withSHA1 ? sha1.data() : nullptr,
+                                     pointers.data(), sha256Count, blocks.data(), count);
                 const std::string what = "MD5 " + std::to_string(withMD5) + ", SHA-1 " + std::to_string(withSHA1) +
                                          ", " + std::to_string(sha256Count) + " SHA-256, " + std::to_string(count) +
                                          " blocks";
@@ -138,7 +138,7 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, FusedEngine,
                          ::testing::ValuesIn(UsableEngines({&engines::sha256Shared, &engines::sha512Shared,
-                                                            &engines::keccakEach, &engines::mixed64})),
+                                                            &engines::keccakSponges, &engines::mixed})),
                          EngineCaseName);
 
 }  // namespace

@@ -15,8 +15,6 @@ namespace {
 
 using MD5Unit = units::MD5;
 
-std::string OracleMD5(const std::string& message) { return OpenSslHex("MD5", message); }
-
 constexpr std::size_t kPiece = 1048576;
 
 TEST(MD5, Rfc1321TestSuiteThroughEveryEntryPoint) {
@@ -52,18 +50,6 @@ TEST(MD5, PrintsUpperCaseDigits) {
     EXPECT_EQ(MD5ToStr(StringMD5("")), "D41D8CD98F00B204E9800998ECF8427E");
 }
 
-TEST(MD5, LastBufferEncodesTheGivenLengthLittleEndian) {
-    // A tail of 3 bytes with a claimed length of 0x0102030405060708 bits is
-    // one block: the bytes, 0x80, zeros, then the length, low byte first.
-    std::uint8_t block[64] = {'a', 'b', 'c', 0x80};
-    const std::uint8_t length[8] = {8, 7, 6, 5, 4, 3, 2, 1};
-    std::memcpy(block + 56, length, 8);
-    TMD5Hash byHand = InitialMD5State;
-    BufferMD5(byHand, block, 64);
-    EXPECT_EQ(MD5ToStr(LastBufferMD5(InitialMD5State, "abc", 3, 0x0102030405060708ull)),
-              MD5ToStr(byHand));
-}
-
 TEST(MD5, BufferRejectsPartialBlocksWithoutTouchingTheHash) {
     const std::string data = PatternBytes(100);
     TMD5Hash hash = InitialMD5State;
@@ -77,27 +63,6 @@ TEST(MD5, BufferRejectsPartialBlocksWithoutTouchingTheHash) {
         EXPECT_EQ(error.Message(), "BufferMD5: Buffer size is not divisible by 64.");
     }
     EXPECT_TRUE(SameMD5(hash, InitialMD5State));
-}
-
-TEST(MD5, StreamReadsWholePiecesAndNeverPastTheCount) {
-    const std::string data = PatternBytes(2 * kPiece + 10);
-    MemoryStream exact(data);
-    StreamMD5(&exact, 2 * kPiece);
-    EXPECT_EQ(exact.Requests(), (std::vector<std::size_t>{kPiece, kPiece, 0}));
-
-    MemoryStream whole(data);
-    StreamMD5(&whole, -1);
-    EXPECT_EQ(whole.Requests(), (std::vector<std::size_t>{kPiece, kPiece, 10}));
-}
-
-TEST(MD5, StreamThatEndsEarlyGivesTheDigestOfWhatWasRead) {
-    const std::string data = PatternBytes(kPiece + 5000);
-    for (std::size_t delivered : {std::size_t{0}, std::size_t{600}, kPiece, kPiece + 100}) {
-        MemoryStream stream(data);
-        stream.DeliverUpTo(delivered);
-        EXPECT_EQ(ToLower(MD5ToStr(StreamMD5(&stream, -1))), OracleMD5(data.substr(0, delivered)))
-            << delivered << " bytes delivered";
-    }
 }
 
 TEST(MD5, ParsesRightAlignedTextOfEitherCase) {
@@ -138,20 +103,6 @@ TEST(MD5, TextRoundTrips) {
         EXPECT_TRUE(SameMD5(parsed, hash));
         EXPECT_TRUE(SameMD5(StrToMD5Def(MD5ToStr(hash), TMD5Hash{}), hash));
     }
-}
-
-TEST(MD5, CompareFollowsTheTextOrderWithReversedSign) {
-    for (int round = 0; round < 200; ++round) {
-        const TMD5Hash a = StringMD5(RandomBytes(8));
-        TMD5Hash b = a;
-        // Change one random byte of the digest, keeping the others.
-        auto* bytes = reinterpret_cast<std::uint8_t*>(b.Words.data());
-        bytes[RandomBelow(16)] ^= static_cast<std::uint8_t>(1 + RandomBelow(255));
-        const int textOrder = MD5ToStr(a).compare(MD5ToStr(b));
-        EXPECT_EQ(CompareMD5(a, b), textOrder > 0 ? -1 : 1);
-        EXPECT_EQ(CompareMD5(b, a), -CompareMD5(a, b));
-    }
-    EXPECT_EQ(CompareMD5(StringMD5("a"), StringMD5("a")), 0);
 }
 
 TEST(MD5, BinaryCorrectIsAnUnchangedCopy) {

@@ -28,7 +28,7 @@
 #include "digest/multi.h"
 #include "support/digest_harness.h"
 #include "support/memory_stream.h"
-#include "support/multi_values.h"
+#include "support/multi_oracle.h"
 #include "support/oracle.h"
 #include "support/process.h"
 #include "support/replaced_new.h"

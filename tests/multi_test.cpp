@@ -11,7 +11,7 @@
 #include "support/digest_harness.h"
 #include "support/engine_cases.h"
 #include "support/memory_stream.h"
-#include "support/multi_values.h"
+#include "support/multi_oracle.h"
 #include "support/oracle.h"
 
 using namespace digest;
@@ -156,7 +156,7 @@ TEST_P(MultiEngine, AgreesWithTheUnits) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, MultiEngine,
                          ::testing::ValuesIn(UsableEngines({&engines::sha256Shared, &engines::sha512Shared,
-                                                            &engines::keccakEach, &engines::mixed64})),
+                                                            &engines::keccakSponges, &engines::mixed})),
                          EngineCaseName);
 
 }  // namespace

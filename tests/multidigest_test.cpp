@@ -25,11 +25,7 @@ namespace {
 const std::string kProgram = ProgramPath(MULTIDIGEST_BIN);
 const std::string kFaultInjection = ProgramPath(FAULT_INJECTION_LIB);
 
-ProcessResult RunMultidigest(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
-    std::vector<std::string> argv{kProgram};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, options);
-}
+const Program RunMultidigest(MULTIDIGEST_BIN);
 
 std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
     std::string text;

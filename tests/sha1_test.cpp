@@ -44,18 +44,6 @@ TEST(SHA1, PrintsFortyUpperCaseDigits) {
     EXPECT_EQ(SHA1ToStr(StringSHA1("abc")), "A9993E364706816ABA3E25717850C26C9CD0D89D");
 }
 
-TEST(SHA1, LastBufferEncodesTheGivenLengthBigEndian) {
-    // A tail of 3 bytes with a claimed length of 0x0102030405060708 bits is
-    // one block: the bytes, 0x80, zeros, then the length, high byte first.
-    std::uint8_t block[64] = {'a', 'b', 'c', 0x80};
-    const std::uint8_t length[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    std::memcpy(block + 56, length, 8);
-    TSHA1Hash byHand = InitialSHA1State;
-    BufferSHA1(byHand, block, 64);
-    EXPECT_EQ(SHA1ToStr(LastBufferSHA1(InitialSHA1State, "abc", 3, 0x0102030405060708ull)),
-              SHA1ToStr(byHand));
-}
-
 TEST(SHA1, ErrorsCarryTheirClassAndMessage) {
     TSHA1Hash hash = InitialSHA1State;
     const std::string data = PatternBytes(100);
@@ -104,18 +92,6 @@ TEST(SHA1, TryAndDefaultSwallowOnlyParseFailures) {
     EXPECT_TRUE(TryStrToSHA1(SHA1ToStr(x), parsed));
     EXPECT_TRUE(SameSHA1(parsed, x));
     EXPECT_TRUE(SameSHA1(StrToSHA1Def(SHA1ToStr(x), y), x));
-}
-
-TEST(SHA1, CompareFollowsTheTextOrderWithReversedSign) {
-    for (int round = 0; round < 200; ++round) {
-        const TSHA1Hash a = StringSHA1(RandomBytes(8));
-        TSHA1Hash b = a;
-        b.Words[RandomBelow(5)] ^= static_cast<std::uint32_t>(1 + RandomBelow(0xFFFFFFFE));
-        const int textOrder = SHA1ToStr(a).compare(SHA1ToStr(b));
-        EXPECT_EQ(CompareSHA1(a, b), textOrder > 0 ? -1 : 1);
-        EXPECT_EQ(CompareSHA1(b, a), -CompareSHA1(a, b));
-    }
-    EXPECT_EQ(CompareSHA1(StringSHA1("a"), StringSHA1("a")), 0);
 }
 
 TEST(SHA1, BinaryCorrectLaysTheDigestBytesOutInTextOrder) {

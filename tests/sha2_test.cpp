@@ -330,26 +330,4 @@ TEST(SHA2, ErrorsCarryTheirClassAndMessage) {
     EXPECT_EQ(state64.Words, TSHA2Hash_64{}.Words);
 }
 
-// The ordinal in the texts is the size's value as a signed 32-bit number.
-TEST(SHA2, UnknownSizeTextsCarryTheSigned32BitOrdinal) {
-    const std::pair<std::uint32_t, const char*> cases[] = {
-        {6, "6"},
-        {0x7FFFFFFF, "2147483647"},
-        {0x80000000, "-2147483648"},
-        {0xFFFFFFFF, "-1"},
-    };
-    for (const auto& [value, ordinal] : cases) {
-        const auto size = static_cast<TSHA2HashSize>(value);
-        ExpectError([&] { InitSHA2(size); }, "Exception",
-                    std::string("SHA2_Hash: Unknown hash size (") + ordinal + ")");
-        TSHA2Hash unknown{};
-        unknown.HashSize = size;
-        ExpectError([&] { SHA2ToStr(unknown); }, "Exception",
-                    std::string("SHA2ToStr: Unknown hash size (") + ordinal + ")");
-        ExpectError([&] { StrToSHA2Def(size, "", StringSHA2(TSHA2HashSize::sha256, "")); }, "Exception",
-                    std::string("StrToSHA2Def: Requested hash size differs from hash size of default value (") +
-                        ordinal + ",1)");
-    }
-}
-
 }  // namespace

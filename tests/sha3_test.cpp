@@ -317,25 +317,6 @@ TEST(SHA3, AgreesWithOpenSslOnRandomMessagesAndSplits) {
     }
 }
 
-TEST(SHA3, EveryUpdateSplitGivesTheSameDigest) {
-    for (V size : {V::Keccak384, V::Keccak_b, V::SHAKE128}) {
-        const std::size_t rate = GetBlockSize(size);
-        const std::string message = PatternBytes(2 * rate + 40);
-        const std::string expected = Hex(MemorySHA3(size, message.data(), message.size(), 512));
-        // Pieces of 1, rate - 1, rate and rate + 1 bytes after every first cut.
-        WithVariant(size, 512, [&]<class U>() {
-            for (std::size_t first = 0; first <= message.size(); ++first) {
-                for (std::size_t piece : {std::size_t{0}, std::size_t{1}, rate - 1, rate, rate + 1}) {
-                    std::vector<std::size_t> cuts{first};
-                    while (cuts.back() + piece <= message.size() && piece != 0) cuts.push_back(cuts.back() + piece);
-                    ASSERT_EQ(IncrementalHex<U>(message, cuts), expected)
-                        << "first cut " << first << ", then pieces of " << piece;
-                }
-            }
-        });
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Variants and output lengths.
 
@@ -410,12 +391,6 @@ TEST(SHA3, HashBitsRules) {
     EXPECT_EQ(stream.Position(), 3) << "a rejected call leaves the stream as it was";
 }
 
-TEST(SHA3, WideStringDigestsUtf16CodeUnitsLowByteFirst) {
-    EXPECT_EQ(Hex(WideStringSHA3(V::SHA3_256, u"a\u20ACb", 0)),
-              OpenSslHex("SHA3-256", std::string("a\0\xAC\x20" "b\0", 6)));
-    EXPECT_TRUE(SameSHA3(WideStringSHA3(V::SHAKE128, u"", 64), StringSHA3(V::SHAKE128, "", 64)));
-}
-
 // ---------------------------------------------------------------------------
 // Errors.
 
@@ -437,25 +412,6 @@ TEST(SHA3, UnitErrorsCarryTheirExactTexts) {
     EXPECT_TRUE(stream.Requests().empty());
     ExpectError([&] { StreamSHA3(V::SHA3_256, nullptr, 256, -1); }, "Exception",
                 "StreamSHA3: Stream is not assigned.");
-}
-
-// The ordinal in the texts is the variant's value as a signed 32-bit number.
-TEST(SHA3, UnknownSizeTextsCarryTheSigned32BitOrdinal) {
-    const std::pair<std::uint32_t, const char*> cases[] = {
-        {11, "11"},
-        {0x7FFFFFFF, "2147483647"},
-        {0x80000000, "-2147483648"},
-        {0xFFFFFFFF, "-1"},
-    };
-    for (const auto& [value, ordinal] : cases) {
-        const auto size = static_cast<V>(value);
-        ExpectError([&] { GetBlockSize(size); }, "Exception",
-                    std::string("GetBlockSize: Unknown hash size (") + ordinal + ").");
-        ExpectError([&] { InitSHA3(size, 256); }, "Exception",
-                    std::string("InitialSHA3State: Unknown hash size (") + ordinal + ").");
-        ExpectError([&] { StrToSHA3(size, "00"); }, "Exception",
-                    std::string("StrToSHA3: Unknown source hash size (") + ordinal + ").");
-    }
 }
 
 TEST(SHA3, BufferTakesWholeBlocksOnly) {

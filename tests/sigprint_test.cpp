@@ -29,11 +29,7 @@ const std::string kSha1sum = "/usr/bin/sha1sum";
 // The backslash in front of an escaped list line.
 const std::string kEscape = "\\";
 
-ProcessResult RunSigprint(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
-    std::vector<std::string> argv{kProgram};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, options);
-}
+const Program RunSigprint(SIGPRINT_BIN);
 
 // sha1sum's lines for `names`; "--" keeps it from taking a name for an option.
 std::string PeerLines(const std::vector<std::string>& names) {

@@ -33,11 +33,7 @@ const std::string kEmptyDigest = "d41d8cd98f00b204e9800998ecf8427e";
 // The backslash in front of an escaped list line.
 const std::string kEscape = "\\";
 
-ProcessResult RunVeritag(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
-    std::vector<std::string> argv{kProgram};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, options);
-}
+const Program RunVeritag(VERITAG_BIN);
 
 ProcessResult RunMd5sum(const std::vector<std::string>& args) {
     std::vector<std::string> argv{kMd5sum};

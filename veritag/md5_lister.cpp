@@ -27,15 +27,6 @@ constexpr const char* kProgramName = "veritag";
 
 }  // namespace
 
-int digest_file(std::FILE* file, Md5Digest& digest) {
-    std::rewind(file);
-    if (digest_stream(file, digest, kListerRequestSize) != 0) {
-        digest.fill(0);
-        return -1;
-    }
-    return 0;
-}
-
 int run_md5_lister(int argc, char* const argv[], std::FILE* out, std::FILE* err) {
     if (argc < 2) {
         std::fputs(kUsageText, out);
@@ -57,7 +48,11 @@ int run_md5_lister(int argc, char* const argv[], std::FILE* out, std::FILE* err)
         }
         Md5Digest digest;
         try {
-            if (digest_file(file.get(), digest) != 0) report_system_error(err, kReadErrorName, errno);
+            // After a read error the line still comes, with an all-zero digest.
+            if (const int error = listers::digest_stream<listers::Md5>(file.get(), digest, kListerRequestSize)) {
+                digest.fill(0);
+                report_system_error(err, kReadErrorName, error);
+            }
         } catch (const std::bad_alloc&) {
             listers::report_memory_exhausted(err, kProgramName);
             return kListerTrouble;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "veritag/md5_engine.h"
+#include "veritag/md5_digest.h"
 
 namespace veritag {
 
@@ -18,10 +18,6 @@ enum ListerStatus : int {
 
 // Size of each read request of the lister.
 inline constexpr std::size_t kListerRequestSize = 32768;
-
-// Digest of the whole file from its start. Returns 0, or -1 after a read
-// error, in which case the digest is all zero.
-int digest_file(std::FILE* file, Md5Digest& digest);
 
 // The whole program over the given streams; returns the exit status.
 int run_md5_lister(int argc, char* const argv[], std::FILE* out, std::FILE* err);

@@ -76,7 +76,7 @@ bool output_failed(const Settings& settings) {
 
 int generate_stdin(const Settings& settings, std::FILE* in) {
     Md5Digest digest;
-    if (digest_stream(in, digest) != 0) {
+    if (listers::digest_stream<listers::Md5>(in, digest, kStreamRequestSize) != 0) {
         std::fprintf(settings.err, kReadErrorOnStdin, settings.program);
         return kExitTrouble;
     }
@@ -97,7 +97,7 @@ int generate_files(const Settings& settings, int count, char* const names[]) {
             continue;
         }
         Md5Digest digest;
-        if (digest_stream(file.get(), digest) != 0) {
+        if (listers::digest_stream<listers::Md5>(file.get(), digest, kStreamRequestSize) != 0) {
             std::fprintf(settings.err, kErrorReading, settings.program, name);
             status = kExitTrouble;
             continue;
@@ -248,7 +248,7 @@ int check_list(const Settings& settings, std::FILE* list, const char* list_name)
             continue;
         }
         Md5Digest present;
-        if (digest_stream(file.get(), present) != 0) {
+        if (listers::digest_stream<listers::Md5>(file.get(), present, kStreamRequestSize) != 0) {
             std::fprintf(settings.err, kErrorReading, settings.program, name.c_str());
             status = kExitTrouble;
             continue;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "veritag/md5_engine.h"
+#include "veritag/md5_digest.h"
 
 namespace veritag {
 

@@ -17,7 +17,6 @@
 #endif
 
 #include "digest/core/buffers.h"
-#include "digest/engines/registry.h"
 
 namespace digest::fused {
 
@@ -66,24 +65,24 @@ private:
 
 }  // namespace
 
-void Words64::Feed(const std::uint8_t* data, std::size_t size) {
+void Block64::Feed(const std::uint8_t* data, std::size_t size) {
     std::uint32_t* sha256States[2] = {};
     for (std::size_t i = 0; i < sha256.size(); ++i) sha256States[i] = sha256[i].data();
     core::FeedBlocks(buffer.data(), buffered, kBlock, data, size, [&](const std::uint8_t* blocks, std::size_t count) {
         if (!withMD5 && !withSHA1) {
-            engines::sha256Shared.Run()(sha256States, sha256.size(), blocks, count);
+            families.sha256Shared.Run()(sha256States, sha256.size(), blocks, count);
         } else {
-            engines::mixed64.Run()(withMD5 ? md5.data() : nullptr, withSHA1 ? sha1.data() : nullptr, sha256States,
-                                   sha256.size(), blocks, count);
+            families.mixed.Run()(withMD5 ? md5.data() : nullptr, withSHA1 ? sha1.data() : nullptr, sha256States,
+                                 sha256.size(), blocks, count);
         }
     });
 }
 
-void Words128::Feed(const std::uint8_t* data, std::size_t size) {
+void Block128::Feed(const std::uint8_t* data, std::size_t size) {
     std::uint64_t* states[4] = {};
     for (std::size_t i = 0; i < sha512.size(); ++i) states[i] = sha512[i].data();
     core::FeedBlocks(buffer.data(), buffered, kBlock, data, size, [&](const std::uint8_t* blocks, std::size_t count) {
-        engines::sha512Shared.Run()(states, sha512.size(), blocks, count);
+        families.sha512Shared.Run()(states, sha512.size(), blocks, count);
     });
 }
 
@@ -130,7 +129,7 @@ void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
         next_[i] = data + taken;
         counts_[i] = (size - taken) / s.rate;
     }
-    if (completed != 0) engines::keccakEach.Run()(lanes_.data(), blocks_.data(), rates_.data(), completed, 1);
+    if (completed != 0) families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), completed, 1);
 
     // Then the whole blocks in the bytes: every sponge that still has one
     // takes part in a step, as many steps at a time as all of those have.
@@ -145,7 +144,7 @@ void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
             ++active;
         }
         if (active == 0) break;
-        engines::keccakEach.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
+        families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
         for (std::size_t i = 0; i < n; ++i) {
             if (counts_[i] == 0) continue;
             next_[i] += steps * sponges[i].rate;
@@ -183,8 +182,8 @@ GroupList State::Groups() noexcept {
     const auto add = [&](Group& group, bool holds) {
         if (holds) groups.items[groups.count++] = &group;
     };
-    add(words64, !words64.Empty());
-    add(words128, !words128.Empty());
+    add(block64, !block64.Empty());
+    add(block128, !block128.Empty());
     add(sponges, !sponges.Empty());
     return groups;
 }

@@ -2,7 +2,8 @@
 // states that share their blocks are grouped, and each group hands its whole
 // blocks to a fused engine family at once (engines/registry.h). What the
 // groups hold is the states' raw words and the bytes of the block not yet
-// complete; the units above start the states and finish the digests.
+// complete; the units above start the states and finish the digests, and
+// hand the groups their engine families (Families).
 #pragma once
 
 #include <array>
@@ -12,14 +13,28 @@
 #include <span>
 #include <vector>
 
+#include "digest/engines/registry.h"
+
 namespace digest::fused {
+
+// The engine families of the groups, handed down by the unit that feeds them
+// (multi.cpp). Every call goes through the family's Run(), so that a forced
+// engine applies from the next call.
+struct Families {
+    engines::Family<engines::CompressShared32>& sha256Shared;
+    engines::Family<engines::CompressShared64>& sha512Shared;
+    engines::Family<engines::KeccakAbsorbSponges>& keccakSponges;
+    engines::Family<engines::CompressMixed32>& mixed;
+};
 
 // A set of states fed the same bytes, with a buffer for its incomplete
 // block(s).
 // Feeding never allocates, so that it cannot fail part-way.
 class Group {
 public:
+    explicit Group(const Families& families) : families(families) {}
     virtual ~Group() = default;
+    const Families& families;
     // Feeds any number of bytes.
     virtual void Feed(const std::uint8_t* data, std::size_t size) = 0;
 
@@ -31,8 +46,9 @@ protected:
 
 // Blocks of 64 bytes: MD5 and SHA-1 (each there or not) and up to two
 // SHA-256 states (SHA-224, SHA-256).
-class Words64 final : public Group {
+class Block64 final : public Group {
 public:
+    using Group::Group;
     static constexpr std::size_t kBlock = 64;
     bool withMD5 = false;
     bool withSHA1 = false;
@@ -47,8 +63,9 @@ public:
 };
 
 // Blocks of 128 bytes: up to four SHA-512 states (the four sizes).
-class Words128 final : public Group {
+class Block128 final : public Group {
 public:
+    using Group::Group;
     static constexpr std::size_t kBlock = 128;
     std::vector<std::array<std::uint64_t, 8>> sha512;
     std::array<std::uint8_t, kBlock> buffer{};
@@ -63,6 +80,7 @@ public:
 // side by side as the engine takes.
 class Sponges final : public Group {
 public:
+    using Group::Group;
     struct Sponge {
         std::size_t rate = 0;
         std::array<std::uint64_t, 25> lanes{};
@@ -110,8 +128,9 @@ struct GroupList {
 // Every group of a one-pass digest and the length fed so far.
 class State {
 public:
-    Words64 words64;
-    Words128 words128;
+    explicit State(const Families& families) : block64(families), block128(families), sponges(families) {}
+    Block64 block64;
+    Block128 block128;
     Sponges sponges;
     std::uint64_t length = 0;
 

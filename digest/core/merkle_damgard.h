@@ -56,7 +56,7 @@ template <class T>
 using Context = std::unique_ptr<ContextRecord<T>>;
 
 template <class T>
-class Engine {
+class Construction {
 public:
     using Hash = typename T::Hash;
     static constexpr std::size_t kBlock = T::kBlockSize;

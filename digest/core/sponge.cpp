@@ -4,24 +4,24 @@
 #include <cstring>
 
 #include "digest/bits.h"
-#include "digest/engines/registry.h"
 
 namespace digest::sponge {
 
-void Absorb(Lanes& lanes, const std::uint8_t* blocks, std::size_t count, std::size_t rate) noexcept {
-    engines::keccak.Run()(lanes[0].data(), blocks, count, rate);
+void Absorb(Lanes& lanes, const std::uint8_t* blocks, std::size_t count, std::size_t rate,
+            Absorber absorb) noexcept {
+    absorb(lanes[0].data(), blocks, count, rate);
 }
 
 void AbsorbLast(Lanes& lanes, const std::uint8_t* tail, std::size_t size, std::size_t rate,
-                std::uint8_t padding) noexcept {
+                std::uint8_t padding, Absorber absorb) noexcept {
     std::uint8_t block[kMaxRate] = {};
     if (size != 0) std::memcpy(block, tail, size);
     block[size] = padding;
     block[rate - 1] |= 0x80;
-    Absorb(lanes, block, 1, rate);
+    Absorb(lanes, block, 1, rate, absorb);
 }
 
-void Squeeze(Lanes& lanes, std::size_t rate, std::uint8_t* out, std::size_t size) noexcept {
+void Squeeze(Lanes& lanes, std::size_t rate, std::uint8_t* out, std::size_t size, Absorber absorb) noexcept {
     static constexpr std::uint8_t kNoBytes[1] = {};
     std::uint8_t bytes[sizeof(Lanes)];
     for (;;) {
@@ -34,7 +34,7 @@ void Squeeze(Lanes& lanes, std::size_t rate, std::uint8_t* out, std::size_t size
         size -= piece;
         if (size == 0) return;
         // A rate of 0 permutes without absorbing.
-        engines::keccak.Run()(lanes[0].data(), kNoBytes, 1, 0);
+        absorb(lanes[0].data(), kNoBytes, 1, 0);
     }
 }
 

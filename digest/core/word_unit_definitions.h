@@ -24,7 +24,7 @@ template <class D>
 struct WordUnit {
     using Traits = typename D::Traits;
     using Hash = typename Traits::Hash;
-    using Engine = md::Engine<Traits>;
+    using Construction = md::Construction<Traits>;
     static constexpr ByteOrder kOrder = Traits::kOrder;
 
     static std::string Text(const Hash& hash) { return ToStr<kOrder>(hash); }
@@ -36,17 +36,17 @@ struct WordUnit {
         return words::ParseOr([&] { return Parse(text); }, fallback);
     }
     static Hash LastBuffer(const Hash& hash, const void* data, std::size_t size, std::uint64_t bits) {
-        return Engine::LastBuffer(hash, data, size, {bits, 0});
+        return Construction::LastBuffer(hash, data, size, {bits, 0});
     }
     static Hash Memory(const void* data, std::size_t size) {
         return LastBuffer(D::kInitial, data, size, std::uint64_t{size} * 8);
     }
     static Hash Stream(TStream* stream, std::int64_t count, const char* entryPoint) {
-        return Engine::Stream(RequireStream(stream, entryPoint), count, D::kInitial);
+        return Construction::Stream(RequireStream(stream, entryPoint), count, D::kInitial);
     }
     static Hash FinalWith(md::Context<Traits>& context, const void* data, std::size_t size) {
-        Engine::Update(*context, data, size);
-        return Engine::Final(context);
+        Construction::Update(*context, data, size);
+        return Construction::Final(context);
     }
 };
 
@@ -74,7 +74,7 @@ struct WordUnit {
     bool Same##N(const H& A, const H& B) { return A.Words == B.Words; }                             \
     H BinaryCorrect##N(const H& Hash) { return words::BinaryCorrect<D::Traits::kOrder>(Hash); }     \
     void Buffer##N(H& Hash, const void* Buffer, std::size_t Size) {                                 \
-        words::WordUnit<D>::Engine::Buffer(Hash, Buffer, Size);                                     \
+        words::WordUnit<D>::Construction::Buffer(Hash, Buffer, Size);                                     \
     }                                                                                               \
     H LastBuffer##N(H Hash, const void* Buffer, std::size_t Size, std::uint64_t MessageLength) {    \
         return words::WordUnit<D>::LastBuffer(Hash, Buffer, Size, MessageLength);                   \
@@ -90,14 +90,14 @@ struct WordUnit {
         return words::WordUnit<D>::Stream(Stream, Count, "Stream" #N);                              \
     }                                                                                               \
     H File##N(const std::string& FileName) {                                                        \
-        return words::WordUnit<D>::Engine::File(FileName, D::kInitial);                             \
+        return words::WordUnit<D>::Construction::File(FileName, D::kInitial);                             \
     }                                                                                               \
-    C Init##N() { return words::WordUnit<D>::Engine::Init(D::kInitial); }                           \
+    C Init##N() { return words::WordUnit<D>::Construction::Init(D::kInitial); }                           \
     void Update##N(C& Context, const void* Buffer, std::size_t Size) {                              \
-        words::WordUnit<D>::Engine::Update(*Context, Buffer, Size);                                 \
+        words::WordUnit<D>::Construction::Update(*Context, Buffer, Size);                                 \
     }                                                                                               \
     H Final##N(C& Context, const void* Buffer, std::size_t Size) {                                  \
         return words::WordUnit<D>::FinalWith(Context, Buffer, Size);                                \
     }                                                                                               \
-    H Final##N(C& Context) { return words::WordUnit<D>::Engine::Final(Context); }                   \
+    H Final##N(C& Context) { return words::WordUnit<D>::Construction::Final(Context); }                   \
     H N##_Hash(const void* Buffer, std::size_t Size) { return Memory##N(Buffer, Size); }

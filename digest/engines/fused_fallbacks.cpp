@@ -50,23 +50,23 @@ void SHA512SharedSeparate(std::uint64_t* const* states, std::size_t stateCount, 
     EachState(states, stateCount, blocks, count, sha512.Run());
 }
 
-void KeccakEachPortable(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
-                        std::size_t sponges, std::size_t steps) noexcept {
+void KeccakSpongesPortable(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                           std::size_t sponges, std::size_t steps) noexcept {
     EachSponge(lanes, blocks, rates, sponges, steps, KeccakPortable);
 }
 
-void KeccakEachSeparate(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
-                        std::size_t sponges, std::size_t steps) noexcept {
+void KeccakSpongesSeparate(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                           std::size_t sponges, std::size_t steps) noexcept {
     EachSponge(lanes, blocks, rates, sponges, steps, keccak.Run());
 }
 
-void Mixed64Portable(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
-                     std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept {
+void MixedPortable(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
+                   std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept {
     EachFunction(md5, sha1, sha256, sha256Count, blocks, count, MD5Portable, SHA1Portable, SHA256SharedPortable);
 }
 
-void Mixed64Separate(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
-                     std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept {
+void MixedSeparate(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
+                   std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept {
     EachFunction(md5, sha1, sha256, sha256Count, blocks, count, engines::md5.Run(), engines::sha1.Run(),
                  sha256Shared.Run());
 }

@@ -65,8 +65,8 @@ void SHA256SharedShaNi(std::uint32_t* const* states, std::size_t stateCount, con
     if (stateCount == 1) SHA256ShaNi(states[0], blocks, count);
 }
 
-void Mixed64ShaNi(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
-                  const std::uint8_t* blocks, std::size_t count) noexcept {
+void MixedShaNi(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
+                const std::uint8_t* blocks, std::size_t count) noexcept {
     const std::size_t together = sha256Count < 2 ? sha256Count : 2;
     const int choice = (md5 != nullptr ? 1 : 0) | (sha1 != nullptr ? 2 : 0) | static_cast<int>(together << 2);
     if (choice != 0) kEveryChoice[choice](md5, sha1, sha256, blocks, count);

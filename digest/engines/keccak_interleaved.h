@@ -1,6 +1,6 @@
 // What the engines that permute several Keccak-f[1600] states at once share:
 // the states and blocks lane-interleaved in memory, and the loop that takes
-// the sponges of a KeccakAbsorbEach call through their steps a group at a
+// the sponges of a KeccakAbsorbSponges call through their steps a group at a
 // time. Each engine file includes it and is compiled with the flags of its
 // own extension (see kernels.h for why everything here has internal
 // linkage).
@@ -39,15 +39,15 @@ void Stage(Interleaved<Width>& staged, const std::uint8_t* const* blocks, const 
     }
 }
 
-// The KeccakAbsorbEach shape, `Width` sponges at a time. `Group` is the
+// The KeccakAbsorbSponges shape, `Width` sponges at a time. `Group` is the
 // engine's: constructed from the interleaved states of a group, it offers
 // Absorb(staged, rateLanes), exclusive-oring the first `rateLanes` rows of
 // the staged blocks into the states, Permute(), and Store(interleaved).
 // Words of the states beyond `count` sponges are 0 and idle along.
 template <std::size_t Width, class Group>
-[[gnu::always_inline]] inline void AbsorbEachInGroups(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
-                                                      const std::size_t* rates, std::size_t sponges,
-                                                      std::size_t steps) noexcept {
+[[gnu::always_inline]] inline void AbsorbSpongesInGroups(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
+                                                         const std::size_t* rates, std::size_t sponges,
+                                                         std::size_t steps) noexcept {
     if (steps == 0) return;
     for (std::size_t first = 0; first < sponges; first += Width) {
         // No std::min or std::max: their copies compiled here could be the

@@ -33,26 +33,26 @@ void SHA512SharedPortable(std::uint64_t* const* states, std::size_t stateCount, 
                           std::size_t count) noexcept;
 void SHA512SharedSeparate(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
                           std::size_t count) noexcept;
-void KeccakEachPortable(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
-                        std::size_t sponges, std::size_t steps) noexcept;
-void KeccakEachSeparate(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
-                        std::size_t sponges, std::size_t steps) noexcept;
-void Mixed64Portable(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
-                     std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
-void Mixed64Separate(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
-                     std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
+void KeccakSpongesPortable(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                           std::size_t sponges, std::size_t steps) noexcept;
+void KeccakSpongesSeparate(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                           std::size_t sponges, std::size_t steps) noexcept;
+void MixedPortable(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
+                   std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
+void MixedSeparate(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
+                   std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
 
 #if DIGEST_X86_ENGINES
 void SHA1ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA256ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA256SharedShaNi(std::uint32_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
                        std::size_t count) noexcept;
-void Mixed64ShaNi(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
-                  const std::uint8_t* blocks, std::size_t count) noexcept;
+void MixedShaNi(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
+                const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA1Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA256Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
-void Mixed64Avx2(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
-                 const std::uint8_t* blocks, std::size_t count) noexcept;
+void MixedAvx2(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
+               const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512Avx2(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512Avx512(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512SharedAvx512(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
@@ -61,10 +61,10 @@ void SHA512SharedAvx2(std::uint64_t* const* states, std::size_t stateCount, cons
                       std::size_t count) noexcept;
 void KeccakBmi(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
                std::size_t rate) noexcept;
-void KeccakEachAvx512(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
-                      std::size_t sponges, std::size_t steps) noexcept;
-void KeccakEachAvx2(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
-                    std::size_t sponges, std::size_t steps) noexcept;
+void KeccakSpongesAvx512(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                         std::size_t sponges, std::size_t steps) noexcept;
+void KeccakSpongesAvx2(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                       std::size_t sponges, std::size_t steps) noexcept;
 #endif
 
 }  // namespace digest::engines

@@ -66,29 +66,29 @@ constexpr Engine<CompressShared32> kSHA256Shared[] = {
 
 constexpr Engine<CompressShared64> kSHA512Shared[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512-lanes", HasAvx512Bmi2, SHA512SharedAvx512},
-    {"avx2-lanes", HasAvx2Bmi2, SHA512SharedAvx2},
+    {"avx512", HasAvx512Bmi2, SHA512SharedAvx512},
+    {"avx2", HasAvx2Bmi2, SHA512SharedAvx2},
 #endif
     {"separate", Always, SHA512SharedSeparate},
     {"portable", Always, SHA512SharedPortable},
 };
 
-constexpr Engine<KeccakAbsorbEach> kKeccakEach[] = {
+constexpr Engine<KeccakAbsorbSponges> kKeccakSponges[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, KeccakEachAvx512},
-    {"avx2", HasAvx2, KeccakEachAvx2},
+    {"avx512", HasAvx512, KeccakSpongesAvx512},
+    {"avx2", HasAvx2, KeccakSpongesAvx2},
 #endif
-    {"separate", Always, KeccakEachSeparate},
-    {"portable", Always, KeccakEachPortable},
+    {"separate", Always, KeccakSpongesSeparate},
+    {"portable", Always, KeccakSpongesPortable},
 };
 
-constexpr Engine<CompressMixed32> kMixed64[] = {
+constexpr Engine<CompressMixed32> kMixed[] = {
 #if DIGEST_X86_ENGINES
-    {"sha-ni", HasShaNi, Mixed64ShaNi},
-    {"avx2-bmi2", HasAvx2Bmi2, Mixed64Avx2},
+    {"sha-ni", HasShaNi, MixedShaNi},
+    {"avx2-bmi2", HasAvx2Bmi2, MixedAvx2},
 #endif
-    {"separate", Always, Mixed64Separate},
-    {"portable", Always, Mixed64Portable},
+    {"separate", Always, MixedSeparate},
+    {"portable", Always, MixedPortable},
 };
 
 }  // namespace
@@ -99,15 +99,15 @@ constinit Family<Compress32> sha1{"SHA1", kSHA1};
 constinit Family<Compress32> sha256{"SHA256", kSHA256};
 constinit Family<Compress64> sha512{"SHA512", kSHA512};
 constinit Family<KeccakAbsorb> keccak{"Keccak", kKeccak};
-constinit Family<CompressShared32> sha256Shared{"SHA256x2", kSHA256Shared};
-constinit Family<CompressShared64> sha512Shared{"SHA512x4", kSHA512Shared};
-constinit Family<KeccakAbsorbEach> keccakEach{"KeccakMany", kKeccakEach};
-constinit Family<CompressMixed32> mixed64{"Mixed64", kMixed64};
+constinit Family<CompressShared32> sha256Shared{"SHA256Shared", kSHA256Shared};
+constinit Family<CompressShared64> sha512Shared{"SHA512Shared", kSHA512Shared};
+constinit Family<KeccakAbsorbSponges> keccakSponges{"KeccakSponges", kKeccakSponges};
+constinit Family<CompressMixed32> mixed{"Mixed", kMixed};
 
 namespace {
 
 FamilyControl* const kAllFamilies[] = {&md5,          &sha1,         &sha256,     &sha512, &keccak,
-                                      &sha256Shared, &sha512Shared, &keccakEach, &mixed64};
+                                      &sha256Shared, &sha512Shared, &keccakSponges, &mixed};
 
 }  // namespace
 

@@ -1,16 +1,51 @@
-// The seam between the digest units and the compression engines under them.
+// The seam between the digest units and the engines under them.
 //
-// A family is every engine of one compression function (MD5, SHA-1,
-// SHA-256, SHA-512, Keccak-f[1600]); each is one row of registry.cpp: its
-// name, the shape of its engines and the engines themselves, best first and
-// the portable one last. The first engine that the processor offers and the
-// operating system enables is chosen on first use and kept for the process.
-// A unit calls its family through Run(), its only way down to an engine.
+// A family is every engine of one shape of work: a compression function
+// (MD5, SHA-1, SHA-256, SHA-512), the Keccak-f[1600] absorption, or a fused
+// shape that feeds one message to several states at once. An engine is one
+// row of its family's table in registry.cpp: its name, whether this
+// processor runs it, its function; best first, the portable one last. The
+// first engine that the processor offers and the operating system enables is
+// chosen on first use and kept for the process (Force changes it for tests).
 //
-// Adding an engine: a file of its own (one instruction set per file, flags in
-// digest/CMakeLists.txt), a declaration in kernels.h, an entry in its
-// family's table. Adding a family: its engine files and a row in
-// registry.cpp. Nothing here knows the units above.
+// One way down. The cores (digest/core/) never name a family: the unit that
+// uses a core hands it its way down, and every call goes through the
+// family's Run() at the time of the call.
+//   Merkle-Damgard (core/merkle_damgard.h): the unit's traits type has a
+//     Compress that calls the unit's family (md5.cpp, sha1.cpp, sha2.cpp);
+//   sponge (core/sponge.h): the unit passes the permutation, its family's
+//     Run(), to each call (sha3.cpp);
+//   fused (core/fused.h): the unit gives the groups their families
+//     (fused::Families, from multi.cpp).
+// Nothing here or in an engine knows the units or the cores above.
+//
+// Adding an engine to a family:
+//   1. a file of its own in digest/engines/, one instruction-set extension per
+//      file, its helpers in an anonymous namespace (see kernels.h);
+//   2. its declaration in kernels.h (inside DIGEST_X86_ENGINES for x86);
+//   3. the file in digest/CMakeLists.txt: digest_x86_engine(file flags...),
+//      the extension's flags on that file only, or the portable list;
+//   4. what it needs of the processor: a predicate over cpu::Features in
+//      registry.cpp (HasShaNi, ...); a feature not yet read, in
+//      cpu_features.h and cpu_features.cpp (CPUID bit and, for new registers,
+//      the state the OS saves);
+//   5. its row in the family's table in registry.cpp, in order of speed,
+//      before "separate" and "portable".
+//   The tests and benchmarks list the engines of every family themselves
+//   (UsableEngines, Force): tests/support/engine_cases.h runs each against
+//   "portable", bench/engine_bench.cpp measures each; its figures go to
+//   bench/README.md.
+// Adding a family:
+//   1. its shape below if no shape fits, its `extern Family` below, its
+//      table and `constinit Family` in registry.cpp;
+//   2. the family in kAllFamilies (registry.cpp), which AllFamilies and
+//      FindFamily read;
+//   3. its engines as above, a fused family's "separate" and "portable" last
+//      (fused_fallbacks.cpp);
+//   4. the unit that hands it to its core (see One way down);
+//   5. a fused family: its workload in bench/engine_bench.cpp, its cases in
+//      tests/fused_engine_test.cpp, and its place in the lists of fused
+//      families of tests/multi_test.cpp and fuzz/differential_fuzzer.cpp.
 #pragma once
 
 #include <atomic>
@@ -26,7 +61,9 @@ namespace digest::engines {
 
 // ---- Shapes of an engine ---------------------------------------------------
 // Every shape takes whole blocks and loops over them itself, so that an
-// engine keeps its state in registers from block to block.
+// engine keeps its state in registers from block to block. The number in a
+// shape's name is the width of its words in bits (Compress32, CompressMixed32:
+// 32-bit words); a block size is spelled Block64, Block128 (core/fused.h).
 
 // One chaining value fed `count` consecutive blocks of one message: 4, 5 or
 // 8 words and 64-byte blocks (MD5, SHA-1, SHA-256), or 8 words and 128-byte
@@ -41,10 +78,10 @@ using Compress64 = void (*)(std::uint64_t* state, const std::uint8_t* blocks, st
 using KeccakAbsorb = void (*)(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t count,
                               std::size_t rate) noexcept;
 
-// Several chaining values of one message: each of the `stateCount` states
-// is fed the same `count` blocks. The four SHA-512 sizes share their blocks
-// this way (one message schedule for four states), and so do SHA-224 and
-// SHA-256.
+// Shared: several chaining values of one function and one message, each of
+// the `stateCount` states fed the same `count` blocks. The four SHA-512 sizes
+// share their blocks this way (one message schedule for four states), and so
+// do SHA-224 and SHA-256.
 using CompressShared32 = void (*)(std::uint32_t* const* states, std::size_t stateCount,
                                   const std::uint8_t* blocks, std::size_t count) noexcept;
 using CompressShared64 = void (*)(std::uint64_t* const* states, std::size_t stateCount,
@@ -56,16 +93,16 @@ using CompressEach32 = void (*)(std::uint32_t* const* states, const std::uint8_t
 using CompressEach64 = void (*)(std::uint64_t* const* states, const std::uint8_t* const* messages,
                                 std::size_t lanes, std::size_t count) noexcept;
 
-// Several sponges side by side, of equal or different rates, over the same
-// bytes or over different messages: in each of `steps` steps, sponge i
-// exclusive-ors the next block of rates[i] bytes (1 to 200, a whole number of
-// lanes) from blocks[i] (its k-th block at blocks[i] + k * rates[i]) into its
-// lanes, and all are permuted.
-using KeccakAbsorbEach = void (*)(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
-                                  const std::size_t* rates, std::size_t sponges, std::size_t steps) noexcept;
+// Sponges: several sponges side by side, of equal or different rates, over
+// the same bytes or over different messages: in each of `steps` steps,
+// sponge i exclusive-ors the next block of rates[i] bytes (1 to 200, a whole
+// number of lanes) from blocks[i] (its k-th block at blocks[i] + k *
+// rates[i]) into its lanes, and all are permuted.
+using KeccakAbsorbSponges = void (*)(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
+                                     const std::size_t* rates, std::size_t sponges, std::size_t steps) noexcept;
 
-// The functions of different families with 64-byte blocks fed the same
-// `count` blocks, side by side: MD5 (4 words) and SHA-1 (5 words), either
+// Mixed: the functions of different families with 64-byte blocks fed the
+// same `count` blocks, side by side: MD5 (4 words) and SHA-1 (5 words), either
 // of them null when not wanted, and `sha256Count` SHA-256 states (0 to 2).
 using CompressMixed32 = void (*)(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
                                  std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
@@ -170,10 +207,10 @@ extern Family<KeccakAbsorb> keccak;
 // and the fused ones, which feed one message to several states at once. Each
 // has, after its own engines, "separate" (every state through the chosen
 // engine of its single family) and "portable".
-extern Family<CompressShared32> sha256Shared;  // SHA-224 and SHA-256
-extern Family<CompressShared64> sha512Shared;  // the four SHA-512 sizes
-extern Family<KeccakAbsorbEach> keccakEach;    // sponges of every rate
-extern Family<CompressMixed32> mixed64;        // MD5, SHA-1 and SHA-256
+extern Family<CompressShared32> sha256Shared;      // "SHA256Shared": SHA-224 and SHA-256
+extern Family<CompressShared64> sha512Shared;      // "SHA512Shared": the four SHA-512 sizes
+extern Family<KeccakAbsorbSponges> keccakSponges;  // "KeccakSponges": sponges of every rate
+extern Family<CompressMixed32> mixed;              // "Mixed": MD5, SHA-1 and SHA-256
 
 // Every family, in the order above.
 std::span<FamilyControl* const> AllFamilies() noexcept;

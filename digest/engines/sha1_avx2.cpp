@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "digest/engines/avx2_schedule.h"
 #include "digest/engines/kernels.h"
 #include "digest/engines/scalar_rounds.h"
 
@@ -23,11 +24,6 @@ using u32 = std::uint32_t;
 
 // One constant for each group of 20 rounds.
 constexpr u32 kK[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
-
-template <int N>
-inline __m256i RolWords(__m256i x) {
-    return _mm256_or_si256(_mm256_slli_epi32(x, N), _mm256_srli_epi32(x, 32 - N));
-}
 
 // The schedules of a pair of blocks: step j (0 to 19) makes words 4j to
 // 4j + 3 of both blocks (those of the first in the low half) and stores them,
@@ -55,24 +51,8 @@ template <int J>
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16 * J));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + 16 * J));
         x = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), swap);
-    } else if constexpr (J < 8) {
-        // W[t+i] = rol1(W[t+i-3] ^ W[t+i-8] ^ W[t+i-14] ^ W[t+i-16]). The
-        // W[t-3 .. t-1] come from step J - 1; W[t], the last word's first
-        // term, is made by this step, so that word is completed afterwards
-        // with rol1(W[t]) = rol2 of the first word's sum.
-        const __m256i w3 = _mm256_srli_si256(w[(J + 7) % 8], 4);
-        const __m256i w14 = _mm256_alignr_epi8(w[(J + 5) % 8], w[(J + 4) % 8], 8);
-        const __m256i sum =
-            _mm256_xor_si256(_mm256_xor_si256(w3, w[(J + 6) % 8]), _mm256_xor_si256(w14, w[(J + 4) % 8]));
-        x = _mm256_xor_si256(RolWords<1>(sum), RolWords<2>(_mm256_slli_si256(sum, 12)));
     } else {
-        // From t = 32 on, expanding every term of the recurrence once gives
-        // W[t] = rol2(W[t-6] ^ W[t-16] ^ W[t-28] ^ W[t-32]), whose terms are
-        // all at least four words back.
-        const __m256i w6 = _mm256_alignr_epi8(w[(J + 7) % 8], w[(J + 6) % 8], 8);
-        const __m256i sum =
-            _mm256_xor_si256(_mm256_xor_si256(w6, w[(J + 4) % 8]), _mm256_xor_si256(w[(J + 1) % 8], w[J % 8]));
-        x = RolWords<2>(sum);
+        x = avx2_schedule::SHA1Step<J, avx2_schedule::Ops256>(w);
     }
     w[J % 8] = x;
     Store<J>(x, wk);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "digest/engines/avx2_schedule.h"
 #include "digest/engines/kernels.h"
 #include "digest/engines/scalar_rounds.h"
 #include "digest/engines/sha2_constants.h"
@@ -20,31 +21,6 @@ namespace digest::engines {
 namespace {
 
 using u32 = std::uint32_t;
-
-// sigma0 of the schedule on the eight words: rotations by 7 and 18 and a
-// shift by 3.
-inline __m256i SmallSigma0(__m256i x) {
-    const __m256i rotations = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi32(x, 7), _mm256_slli_epi32(x, 25)),
-                                               _mm256_xor_si256(_mm256_srli_epi32(x, 18), _mm256_slli_epi32(x, 14)));
-    return _mm256_xor_si256(rotations, _mm256_srli_epi32(x, 3));
-}
-
-// sigma1 of the schedule (rotations by 17 and 19, shift by 10) on words 2 and
-// 3 of each half when `High` is false, on words 0 and 1 when it is true. The
-// two words are each copied into both halves of a 64-bit lane, so that the
-// 64-bit right shifts leave the rotations in the lane's low word. The results
-// come back as words 0 and 1 (or 2 and 3) of each half, zeros elsewhere.
-template <bool High>
-inline __m256i SmallSigma1Pair(__m256i x) {
-    const __m256i doubled = _mm256_shuffle_epi32(x, High ? 0x50 : 0xFA);
-    const __m256i rotations = _mm256_xor_si256(_mm256_srli_epi64(doubled, 17), _mm256_srli_epi64(doubled, 19));
-    const __m256i sum = _mm256_xor_si256(rotations, _mm256_srli_epi32(doubled, 10));
-    // Bytes 0-3 and 8-11 of each half (the lanes' low words) to the wanted
-    // place; an index with the top bit set gives a zero byte.
-    const __m256i place = High ? _mm256_set_epi64x(0x0b0a090803020100LL, -1, 0x0b0a090803020100LL, -1)
-                               : _mm256_set_epi64x(-1, 0x0b0a090803020100LL, -1, 0x0b0a090803020100LL);
-    return _mm256_shuffle_epi8(sum, place);
-}
 
 // Step j (0 to 15) of the schedules of blocks `first` and `second` (which may
 // be the same block): words 4j to 4j + 3 of both, at w[8j ..] (those of the
@@ -60,19 +36,10 @@ inline void ScheduleStep(int j, const std::uint8_t* first, const std::uint8_t* s
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + 16 * j));
         x = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), swap);
     } else {
-        // W[t-16 .. t-13], W[t-12 .. t-9], W[t-8 .. t-5] and W[t-4 .. t-1]
-        // for t = 4j; W[t-15 ..] and W[t-7 ..] straddle two of them.
         const auto at = [w, j](int back) {
             return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8 * (j - back)));
         };
-        const __m256i w16 = at(4), w12 = at(3), w8 = at(2), w4 = at(1);
-        const __m256i w15 = _mm256_alignr_epi8(w12, w16, 4);
-        const __m256i w7 = _mm256_alignr_epi8(w4, w8, 4);
-        x = _mm256_add_epi32(_mm256_add_epi32(w16, SmallSigma0(w15)), w7);
-        // W[t] and W[t+1] need sigma1 of W[t-2] and W[t-1]; W[t+2] and
-        // W[t+3] need it of W[t] and W[t+1], just made.
-        x = _mm256_add_epi32(x, SmallSigma1Pair<false>(w4));
-        x = _mm256_add_epi32(x, SmallSigma1Pair<true>(x));
+        x = avx2_schedule::SHA256Step<avx2_schedule::Ops256>(at(4), at(3), at(2), at(1));
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 8 * j), x);
     const __m256i k = _mm256_broadcastsi128_si256(

@@ -198,6 +198,12 @@ std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv) {
     return command;
 }
 
+ProcessResult Program::operator()(const std::vector<std::string>& args, const ProcessOptions& options) const {
+    std::vector<std::string> argv{path_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, options);
+}
+
 ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOptions& options) {
     std::vector<std::string> command = Emulator();
     if (command.empty()) return RunProcess(argv, options);

@@ -51,6 +51,18 @@ std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv);
 // option, so that LD_PRELOAD takes effect in the program, not the emulator.
 ProcessResult RunProgram(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+// A program under test, named by the native build's path, run with
+// arguments: `const Program RunTool(TOOL_BIN); RunTool({"-c", "list"});`.
+class Program {
+public:
+    explicit Program(const std::string& nativePath) : path_(ProgramPath(nativePath)) {}
+    const std::string& Path() const noexcept { return path_; }
+    ProcessResult operator()(const std::vector<std::string>& args, const ProcessOptions& options = {}) const;
+
+private:
+    std::string path_;
+};
+
 // A program's logic run in-process: its main function over argument words,
 // with standard output and standard error captured in temporary files, or
 // standard output given by the caller (whose contents are then not read).

@@ -1,12 +1,14 @@
 // One descriptor per digest of the suite (MD5, SHA-1, the six SHA-2 sizes,
-// the eleven Keccak/SHA-3/SHAKE variants): its names, its sizes and its
-// unit's entry points in one shape. The typed test suites, the fuzz targets
-// and the benchmarks all run over these, so a digest added here is tested,
-// fuzzed and measured everywhere.
+// the eleven Keccak/SHA-3/SHAKE variants): its catalogue row, its name in the
+// suite and its unit's entry points in one shape. The typed test suites, the
+// fuzz targets and the benchmarks all run over these, so a digest added here
+// is tested, fuzzed and measured everywhere.
 //
 // A descriptor D offers:
-//   kLabel               its name in the suite ("MD5", "SHA256", "SHA3_256", ...)
-//   kOpenSsl             OpenSSL's name for it, or nullptr
+//   kDigest              its row of digest/catalogue.h, where the facts below come from
+//   kLabel               its name in the suite's tests and vector files ("MD5",
+//                        "SHA256", "SHA512_224", "Keccak_b", "SHA3_256", ...)
+//   kOpenSsl             OpenSSL's name for it, or nullptr where OpenSSL 3.0 has none
 //   kBlock, kPiece       bytes per block (the rate of a sponge) and per stream read
 //   kStreamEntry         the name of its stream entry point, as errors give it
 //   Family()             its engine family
@@ -18,6 +20,8 @@
 //   Blockwise(p, n, cut) whole blocks through the block entry point in two
 //                        calls split at `cut`, the rest through the last-block one
 //   Init(), Update(c, p, n), Final(c), FinalWith(c, p, n)
+// MD5 and SHA-1 also offer kInitial, ToStr, Compare, Buffer and
+// LastBuffer(hash, p, n, bits), their record-level entry points.
 // The variable-length sponges (Keccak_b, SHAKE128, SHAKE256) take their
 // output length from D::bits (256 unless a test sets it); D::kVariable says
 // which they are, D::kPad is a sponge's first padding byte, D::kDigestBytes
@@ -31,6 +35,7 @@
 #include <string>
 #include <string_view>
 
+#include "digest/catalogue.h"
 #include "digest/engines/registry.h"
 #include "digest/md5.h"
 #include "digest/sha1.h"
@@ -44,94 +49,88 @@ inline std::string LowerHex(std::string text) {
     return text;
 }
 
-struct MD5 {
-    static constexpr const char* kLabel = "MD5";
-    static constexpr const char* kOpenSsl = "MD5";
-    static constexpr std::size_t kBlock = 64;
-    static constexpr std::size_t kPiece = 1048576;
-    static constexpr const char* kStreamEntry = "StreamMD5";
-    using Hash = digest::TMD5Hash;
-    using Context = digest::TMD5Context;
-    static digest::engines::FamilyControl& Family() { return digest::engines::md5; }
-    static std::string Hex(const Hash& h) { return LowerHex(digest::MD5ToStr(h)); }
-    static Hash Memory(const void* p, std::size_t n) { return digest::MemoryMD5(p, n); }
-    static Hash HashOf(const void* p, std::size_t n) { return digest::MD5_Hash(p, n); }
-    static Hash String(const std::string& s) { return digest::StringMD5(s); }
-    static Hash AnsiString(const std::string& s) { return digest::AnsiStringMD5(s); }
-    static Hash WideString(const std::u16string& s) { return digest::WideStringMD5(s); }
-    static Hash Stream(digest::TStream* s, std::int64_t count) { return digest::StreamMD5(s, count); }
-    static Hash File(const std::string& name) { return digest::FileMD5(name); }
-    static Hash Blockwise(const void* p, std::size_t n, std::size_t cut) {
-        const auto* bytes = static_cast<const std::uint8_t*>(p);
-        const std::size_t whole = n / kBlock * kBlock, first = std::min(cut, n) / kBlock * kBlock;
-        Hash hash = digest::InitialMD5State;
-        digest::BufferMD5(hash, bytes, first);
-        digest::BufferMD5(hash, bytes + first, whole - first);
-        return digest::LastBufferMD5(hash, bytes + whole, n - whole, std::uint64_t{n} * 8);
+// The place of a row in the catalogue.
+constexpr std::size_t IndexOf(const digest::TDigestInfo& row) {
+    return static_cast<std::size_t>(&row - digest::kDigests);
+}
+
+// The facts of a descriptor, read from its catalogue row.
+template <std::size_t Index>
+struct Facts {
+    static constexpr const digest::TDigestInfo& Row = digest::kDigests[Index];
+    static constexpr const digest::TDigestInfo& kDigest = Row;
+    static constexpr std::size_t kBlock = Row.BlockSize;
+    static constexpr bool kVariable = Row.Variable();
+    static constexpr std::size_t kDigestBytes = Row.DigestBits / 8;
+    // The original Keccak variants came to OpenSSL in 3.2; the suite's
+    // reference sponge judges them instead.
+    static constexpr const char* kOpenSsl =
+        Row.OpenSSLName.empty() || Row.Padding == 0x01 ? nullptr : Row.OpenSSLName.data();
+};
+
+// MD5 and SHA-1: a unit of one digest record, with the entry points that
+// digest/core/word_unit.h declares for every such unit.
+#define TESTING_WORD_UNIT(N, ROW, FAMILY, PIECE)                                                                     \
+    struct N : Facts<IndexOf(ROW)> {                                                                         \
+        static constexpr const char* kLabel = #N;                                                            \
+        static constexpr std::size_t kPiece = PIECE;                                                         \
+        static constexpr const char* kStreamEntry = "Stream" #N;                                             \
+        using Hash = digest::T##N##Hash;                                                                     \
+        using Context = digest::T##N##Context;                                                               \
+        static digest::engines::FamilyControl& Family() { return digest::engines::FAMILY; }             \
+        static std::string Hex(const Hash& h) { return LowerHex(digest::N##ToStr(h)); }                      \
+        static Hash Memory(const void* p, std::size_t n) { return digest::Memory##N(p, n); }                 \
+        static Hash HashOf(const void* p, std::size_t n) { return digest::N##_Hash(p, n); }                  \
+        static Hash String(const std::string& s) { return digest::String##N(s); }                            \
+        static Hash AnsiString(const std::string& s) { return digest::AnsiString##N(s); }                    \
+        static Hash WideString(const std::u16string& s) { return digest::WideString##N(s); }                 \
+        static Hash Stream(digest::TStream* s, std::int64_t count) { return digest::Stream##N(s, count); }   \
+        static Hash File(const std::string& name) { return digest::File##N(name); }                          \
+        static constexpr const Hash& kInitial = digest::Initial##N##State;                                   \
+        static std::string ToStr(const Hash& h) { return digest::N##ToStr(h); }                              \
+        static int Compare(const Hash& a, const Hash& b) { return digest::Compare##N(a, b); }                \
+        static void Buffer(Hash& h, const void* p, std::size_t n) { digest::Buffer##N(h, p, n); }            \
+        static Hash LastBuffer(const Hash& h, const void* p, std::size_t n, std::uint64_t bits) {            \
+            return digest::LastBuffer##N(h, p, n, bits);                                                     \
+        }                                                                                                    \
+        static Hash Blockwise(const void* p, std::size_t n, std::size_t cut) {                               \
+            const auto* bytes = static_cast<const std::uint8_t*>(p);                                         \
+            const std::size_t whole = n / kBlock * kBlock, first = std::min(cut, n) / kBlock * kBlock;       \
+            Hash hash = digest::Initial##N##State;                                                           \
+            digest::Buffer##N(hash, bytes, first);                                                           \
+            digest::Buffer##N(hash, bytes + first, whole - first);                                           \
+            return digest::LastBuffer##N(hash, bytes + whole, n - whole, std::uint64_t{n} * 8);              \
+        }                                                                                                    \
+        static Context Init() { return digest::Init##N(); }                                                  \
+        static void Update(Context& c, const void* p, std::size_t n) { digest::Update##N(c, p, n); }         \
+        static Hash Final(Context& c) { return digest::Final##N(c); }                                        \
+        static Hash FinalWith(Context& c, const void* p, std::size_t n) { return digest::Final##N(c, p, n); } \
     }
-    static Context Init() { return digest::InitMD5(); }
-    static void Update(Context& c, const void* p, std::size_t n) { digest::UpdateMD5(c, p, n); }
-    static Hash Final(Context& c) { return digest::FinalMD5(c); }
-    static Hash FinalWith(Context& c, const void* p, std::size_t n) { return digest::FinalMD5(c, p, n); }
-};
 
-struct SHA1 {
-    static constexpr const char* kLabel = "SHA1";
-    static constexpr const char* kOpenSsl = "SHA1";
-    static constexpr std::size_t kBlock = 64;
-    static constexpr std::size_t kPiece = 4096;
-    static constexpr const char* kStreamEntry = "StreamSHA1";
-    using Hash = digest::TSHA1Hash;
-    using Context = digest::TSHA1Context;
-    static digest::engines::FamilyControl& Family() { return digest::engines::sha1; }
-    static std::string Hex(const Hash& h) { return LowerHex(digest::SHA1ToStr(h)); }
-    static Hash Memory(const void* p, std::size_t n) { return digest::MemorySHA1(p, n); }
-    static Hash HashOf(const void* p, std::size_t n) { return digest::SHA1_Hash(p, n); }
-    static Hash String(const std::string& s) { return digest::StringSHA1(s); }
-    static Hash AnsiString(const std::string& s) { return digest::AnsiStringSHA1(s); }
-    static Hash WideString(const std::u16string& s) { return digest::WideStringSHA1(s); }
-    static Hash Stream(digest::TStream* s, std::int64_t count) { return digest::StreamSHA1(s, count); }
-    static Hash File(const std::string& name) { return digest::FileSHA1(name); }
-    static Hash Blockwise(const void* p, std::size_t n, std::size_t cut) {
-        const auto* bytes = static_cast<const std::uint8_t*>(p);
-        const std::size_t whole = n / kBlock * kBlock, first = std::min(cut, n) / kBlock * kBlock;
-        Hash hash = digest::InitialSHA1State;
-        digest::BufferSHA1(hash, bytes, first);
-        digest::BufferSHA1(hash, bytes + first, whole - first);
-        return digest::LastBufferSHA1(hash, bytes + whole, n - whole, std::uint64_t{n} * 8);
-    }
-    static Context Init() { return digest::InitSHA1(); }
-    static void Update(Context& c, const void* p, std::size_t n) { digest::UpdateSHA1(c, p, n); }
-    static Hash Final(Context& c) { return digest::FinalSHA1(c); }
-    static Hash FinalWith(Context& c, const void* p, std::size_t n) { return digest::FinalSHA1(c, p, n); }
-};
+TESTING_WORD_UNIT(MD5, digest::kMD5Digest, md5, 1048576);
+TESTING_WORD_UNIT(SHA1, digest::kSHA1Digest, sha1, 4096);
+#undef TESTING_WORD_UNIT
 
-// The names of the SHA-2 sizes: in the suite and the NIST files, and in OpenSSL.
-struct SHA2Names {
-    const char* label;
-    const char* openssl;
-};
-
-constexpr SHA2Names NamesOf(digest::TSHA2HashSize size) {
+// The names of the SHA-2 sizes in the suite and the NIST files.
+constexpr const char* LabelOf(digest::TSHA2HashSize size) {
     using S = digest::TSHA2HashSize;
     switch (size) {
-        case S::sha224: return {"SHA224", "SHA224"};
-        case S::sha256: return {"SHA256", "SHA256"};
-        case S::sha384: return {"SHA384", "SHA384"};
-        case S::sha512: return {"SHA512", "SHA512"};
-        case S::sha512_224: return {"SHA512_224", "SHA512-224"};
-        case S::sha512_256: return {"SHA512_256", "SHA512-256"};
+        case S::sha224: return "SHA224";
+        case S::sha256: return "SHA256";
+        case S::sha384: return "SHA384";
+        case S::sha512: return "SHA512";
+        case S::sha512_224: return "SHA512_224";
+        case S::sha512_256: return "SHA512_256";
     }
-    return {"", ""};
+    return "";
 }
 
 template <digest::TSHA2HashSize Size>
-struct SHA2 {
+struct SHA2 : Facts<IndexOf(digest::DigestRow(Size))> {
+    using Facts<IndexOf(digest::DigestRow(Size))>::kBlock;
     static constexpr digest::TSHA2HashSize kSize = Size;
-    static constexpr bool kWords32 = Size == digest::TSHA2HashSize::sha224 || Size == digest::TSHA2HashSize::sha256;
-    static constexpr const char* kLabel = NamesOf(Size).label;
-    static constexpr const char* kOpenSsl = NamesOf(Size).openssl;
-    static constexpr std::size_t kBlock = kWords32 ? 64 : 128;
+    static constexpr bool kWords32 = kBlock == 64;
+    static constexpr const char* kLabel = LabelOf(Size);
     static constexpr std::size_t kPiece = 4096;
     static constexpr const char* kStreamEntry = "StreamSHA2";
     using Hash = digest::TSHA2Hash;
@@ -174,44 +173,31 @@ private:
     }
 };
 
-// The names, rate, first padding byte and OpenSSL peer of each sponge variant.
-struct SpongeRow {
-    const char* label;
-    std::size_t rate;
-    std::uint8_t pad;
-    const char* openssl;  // nullptr: OpenSSL has no such function
-    bool variable;        // output length chosen by the caller
-    std::size_t outputBytes;  // of the fixed-length variants
-};
-
-constexpr SpongeRow RowOf(digest::TKeccakHashSize size) {
+// The names of the sponge variants in the suite.
+constexpr const char* LabelOf(digest::TKeccakHashSize size) {
     using V = digest::TKeccakHashSize;
     switch (size) {
-        case V::Keccak224: return {"Keccak224", 144, 0x01, nullptr, false, 28};
-        case V::Keccak256: return {"Keccak256", 136, 0x01, nullptr, false, 32};
-        case V::Keccak384: return {"Keccak384", 104, 0x01, nullptr, false, 48};
-        case V::Keccak512: return {"Keccak512", 72, 0x01, nullptr, false, 64};
-        case V::Keccak_b: return {"Keccak_b", 128, 0x01, nullptr, true, 0};
-        case V::SHA3_224: return {"SHA3_224", 144, 0x06, "SHA3-224", false, 28};
-        case V::SHA3_256: return {"SHA3_256", 136, 0x06, "SHA3-256", false, 32};
-        case V::SHA3_384: return {"SHA3_384", 104, 0x06, "SHA3-384", false, 48};
-        case V::SHA3_512: return {"SHA3_512", 72, 0x06, "SHA3-512", false, 64};
-        case V::SHAKE128: return {"SHAKE128", 168, 0x1F, "SHAKE128", true, 0};
-        case V::SHAKE256: return {"SHAKE256", 136, 0x1F, "SHAKE256", true, 0};
+        case V::Keccak224: return "Keccak224";
+        case V::Keccak256: return "Keccak256";
+        case V::Keccak384: return "Keccak384";
+        case V::Keccak512: return "Keccak512";
+        case V::Keccak_b: return "Keccak_b";
+        case V::SHA3_224: return "SHA3_224";
+        case V::SHA3_256: return "SHA3_256";
+        case V::SHA3_384: return "SHA3_384";
+        case V::SHA3_512: return "SHA3_512";
+        case V::SHAKE128: return "SHAKE128";
+        case V::SHAKE256: return "SHAKE256";
     }
-    return {"", 0, 0, nullptr, false, 0};
+    return "";
 }
 
 template <digest::TKeccakHashSize Size>
-struct SHA3 {
+struct SHA3 : Facts<IndexOf(digest::DigestRow(Size))> {
+    using Facts<IndexOf(digest::DigestRow(Size))>::kBlock;
     static constexpr digest::TKeccakHashSize kSize = Size;
-    static constexpr const char* kLabel = RowOf(Size).label;
-    static constexpr const char* kOpenSsl = RowOf(Size).openssl;
-    static constexpr bool kVariable = RowOf(Size).variable;
-    static constexpr std::uint8_t kPad = RowOf(Size).pad;
-    // Output bytes of the fixed-length variants (0 for the variable ones).
-    static constexpr std::size_t kDigestBytes = RowOf(Size).outputBytes;
-    static constexpr std::size_t kBlock = RowOf(Size).rate;
+    static constexpr const char* kLabel = LabelOf(Size);
+    static constexpr std::uint8_t kPad = digest::DigestRow(Size).Padding;
     static constexpr std::size_t kPiece = 1048576 / kBlock * kBlock;
     static constexpr const char* kStreamEntry = "StreamSHA3";
     // The output length asked for; the fixed-length variants ignore it.

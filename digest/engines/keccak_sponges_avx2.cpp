@@ -104,9 +104,9 @@ private:
 
 }  // namespace
 
-void KeccakEachAvx2(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
-                    std::size_t sponges, std::size_t steps) noexcept {
-    AbsorbEachInGroups<kWidth, Group>(lanes, blocks, rates, sponges, steps);
+void KeccakSpongesAvx2(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                       std::size_t sponges, std::size_t steps) noexcept {
+    AbsorbSpongesInGroups<kWidth, Group>(lanes, blocks, rates, sponges, steps);
 }
 
 }  // namespace digest::engines

@@ -119,9 +119,9 @@ private:
 
 }  // namespace
 
-void KeccakEachAvx512(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
-                      std::size_t sponges, std::size_t steps) noexcept {
-    AbsorbEachInGroups<kWidth, Group>(lanes, blocks, rates, sponges, steps);
+void KeccakSpongesAvx512(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                         std::size_t sponges, std::size_t steps) noexcept {
+    AbsorbSpongesInGroups<kWidth, Group>(lanes, blocks, rates, sponges, steps);
 }
 
 }  // namespace digest::engines

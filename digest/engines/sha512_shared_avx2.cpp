@@ -1,11 +1,11 @@
 // SHA-512 block compression of several states fed the same blocks, for
 // processors with AVX2 and BMI1/BMI2 (compiled with -mavx2 -mbmi -mbmi2): the
-// engine of sha512_lanes.h with each rotation made of two shifts. A state
+// engine of sha512_shared.h with each rotation made of two shifts. A state
 // left alone goes to the one-state engine of the same extensions.
 #include <immintrin.h>
 
 #include "digest/engines/kernels.h"
-#include "digest/engines/sha512_lanes.h"
+#include "digest/engines/sha512_shared.h"
 
 namespace digest::engines {
 
@@ -40,7 +40,7 @@ struct Avx2Ops {
 
 void SHA512SharedAvx2(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
                       std::size_t count) noexcept {
-    sha512_lanes::CompressShared<Avx2Ops>(states, stateCount, blocks, count, SHA512Avx2);
+    sha512_shared::CompressShared<Avx2Ops>(states, stateCount, blocks, count, SHA512Avx2);
 }
 
 }  // namespace digest::engines

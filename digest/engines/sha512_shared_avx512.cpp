@@ -1,13 +1,13 @@
 // SHA-512 block compression of several states fed the same blocks, for
 // processors with AVX-512 F and VL and BMI1/BMI2 (compiled with -mavx2
-// -mavx512f -mavx512vl -mbmi -mbmi2): the engine of sha512_lanes.h with
+// -mavx512f -mavx512vl -mbmi -mbmi2): the engine of sha512_shared.h with
 // AVX-512's rotate and three-input logic, which make Sigma0 and Sigma1 three
 // rotations and one exclusive or each, and Ch and Maj one operation each. A
 // state left alone goes to the one-state engine of the same extensions.
 #include <immintrin.h>
 
 #include "digest/engines/kernels.h"
-#include "digest/engines/sha512_lanes.h"
+#include "digest/engines/sha512_shared.h"
 
 namespace digest::engines {
 
@@ -35,7 +35,7 @@ struct Avx512Ops {
 
 void SHA512SharedAvx512(std::uint64_t* const* states, std::size_t stateCount, const std::uint8_t* blocks,
                         std::size_t count) noexcept {
-    sha512_lanes::CompressShared<Avx512Ops>(states, stateCount, blocks, count, SHA512Avx512);
+    sha512_shared::CompressShared<Avx512Ops>(states, stateCount, blocks, count, SHA512Avx512);
 }
 
 }  // namespace digest::engines

@@ -31,7 +31,7 @@ namespace digest::engines {
 
 namespace {
 
-namespace sha512_lanes {
+namespace sha512_shared {
 
 using u64 = std::uint64_t;
 using V = __m256i;
@@ -207,7 +207,7 @@ void CompressShared(u64* const* states, std::size_t stateCount, const std::uint8
     }
 }
 
-}  // namespace sha512_lanes
+}  // namespace sha512_shared
 
 }  // namespace
 

@@ -1,0 +1,30 @@
+// The sizes within the units of several digests: the six SHA-2 sizes and the
+// eleven variants of the Keccak family. Their rows, with everything else a
+// program needs to know of each digest, are in digest/catalogue.h; their
+// ordinals appear in the units' error texts.
+#pragma once
+
+#include "digest/cxx20.h"
+
+#include <cstdint>
+
+namespace digest {
+
+enum class TSHA2HashSize : std::uint32_t { sha224, sha256, sha384, sha512, sha512_224, sha512_256 };
+
+// The variants differ only in rate, padding byte and output length.
+enum class TKeccakHashSize : std::uint32_t {
+    Keccak224,
+    Keccak256,
+    Keccak384,
+    Keccak512,
+    Keccak_b,
+    SHA3_224,
+    SHA3_256,
+    SHA3_384,
+    SHA3_512,
+    SHAKE128,
+    SHAKE256,
+};
+
+}  // namespace digest

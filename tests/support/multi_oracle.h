@@ -1,0 +1,62 @@
+// The oracle of the one-pass digests (digest/multi.h), shared by their tests
+// and their fuzz target: each request's value from its own unit's memory
+// entry point, and values described with everything they carry, so that two
+// descriptions are equal when the values are.
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "digest/multi.h"
+
+namespace testing_support {
+
+// A value as its unit gives it: the unit, the size and output length it
+// carries and its text by the unit's own ToStr (after the first space).
+inline std::string Describe(const digest::TMultiValue& value) {
+    return std::visit(
+        [](const auto& hash) -> std::string {
+            using H = std::decay_t<decltype(hash)>;
+            if constexpr (std::is_same_v<H, digest::TMD5Hash>) {
+                return "MD5 " + digest::MD5ToStr(hash);
+            } else if constexpr (std::is_same_v<H, digest::TSHA1Hash>) {
+                return "SHA1 " + digest::SHA1ToStr(hash);
+            } else if constexpr (std::is_same_v<H, digest::TSHA2Hash>) {
+                return "SHA2/" + std::to_string(static_cast<int>(hash.HashSize)) + " " + digest::SHA2ToStr(hash);
+            } else {
+                return "SHA3/" + std::to_string(static_cast<int>(hash.HashSize)) + "/" +
+                       std::to_string(hash.HashBits) + " " + digest::SHA3ToStr(hash);
+            }
+        },
+        value);
+}
+
+inline std::vector<std::string> Described(const digest::TMultiHash& values) {
+    std::vector<std::string> texts;
+    for (const digest::TMultiValue& value : values) texts.push_back(Describe(value));
+    return texts;
+}
+
+// The value the request's own unit gives for `message`.
+inline digest::TMultiValue UnitValue(const digest::TMultiRequest& request, const std::string& message) {
+    const void* p = message.data();
+    const std::size_t n = message.size();
+    switch (request.Unit) {
+        case digest::TMultiUnit::MD5: return digest::MemoryMD5(p, n);
+        case digest::TMultiUnit::SHA1: return digest::MemorySHA1(p, n);
+        case digest::TMultiUnit::SHA2: return digest::MemorySHA2(request.SHA2Size, p, n);
+        case digest::TMultiUnit::SHA3: break;
+    }
+    return digest::MemorySHA3(request.SHA3Size, p, n, request.HashBits);
+}
+
+// The descriptions of the units' values of every request of the set.
+inline std::vector<std::string> Expected(const digest::TMultiSet& set, const std::string& message) {
+    std::vector<std::string> texts;
+    for (const digest::TMultiRequest& request : set.Requests()) texts.push_back(Describe(UnitValue(request, message)));
+    return texts;
+}
+
+}  // namespace testing_support
