@@ -32,16 +32,6 @@ constexpr std::size_t kSharedPiece = 4 * 1048576;
 
 std::string Ordinal(std::uint32_t ordinal) { return std::to_string(static_cast<std::int32_t>(ordinal)); }
 
-// Calls f(std::type_identity<R>{}) with the record type R of a SHA-2 size.
-template <class F>
-void WithSHA2Record(TSHA2HashSize size, F&& f) {
-    [&]<class... R>(std::type_identity<R>... records) {
-        ((R::kSize == size ? (f(records), true) : false) || ...);
-    }(std::type_identity<TSHA2Hash_224>{}, std::type_identity<TSHA2Hash_256>{}, std::type_identity<TSHA2Hash_384>{},
-      std::type_identity<TSHA2Hash_512>{}, std::type_identity<TSHA2Hash_512_224>{},
-      std::type_identity<TSHA2Hash_512_256>{});
-}
-
 void RequireNotEmpty(const TMultiSet& set, const char* entryPoint) {
     if (set.Requests().empty()) Raise(entryPoint, "Digest set is empty.");
 }
@@ -142,7 +132,7 @@ TMultiContextRecord::TMultiContextRecord(const TMultiSet& set) : requests(set.Re
                 if (std::any_of(sha2Slots.begin(), sha2Slots.end(), [&](const auto& s) { return s.first == size; })) {
                     break;
                 }
-                WithSHA2Record(size, [&]<class R>(std::type_identity<R>) {
+                sha2::WithRecord(size, [&]<class R>(std::type_identity<R>) {
                     if constexpr (std::derived_from<R, TSHA2Hash_32>) {
                         sha2Slots.emplace_back(size, words64.sha256.size());
                         words64.sha256.push_back(InitialSHA2State<R>().Words);
@@ -192,7 +182,7 @@ TMultiHash TMultiContextRecord::Finish() const {
                 break;
             case TMultiUnit::SHA2: {
                 const std::size_t slot = SHA2Slot(request.SHA2Size);
-                WithSHA2Record(request.SHA2Size, [&]<class R>(std::type_identity<R>) {
+                sha2::WithRecord(request.SHA2Size, [&]<class R>(std::type_identity<R>) {
                     R record{};
                     if constexpr (std::derived_from<R, TSHA2Hash_32>) {
                         // The 32-bit sizes carry the low 64 bits of the length.

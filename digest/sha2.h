@@ -184,6 +184,17 @@ R LastBuffer(const R& hash, const void* buffer, std::size_t size, TOctaWord leng
     return R{md::Engine<SHA2TraitsOf<R>>::LastBuffer(hash, buffer, size, length)};
 }
 
+// Calls f(std::type_identity<R>{}) with the record type R of a size; nothing
+// for a size outside the enumeration.
+template <class F>
+void WithRecord(TSHA2HashSize size, F&& f) {
+    [&]<class... R>(std::type_identity<R>... records) {
+        ((R::kSize == size ? (f(records), true) : false) || ...);
+    }(std::type_identity<TSHA2Hash_224>{}, std::type_identity<TSHA2Hash_256>{}, std::type_identity<TSHA2Hash_384>{},
+      std::type_identity<TSHA2Hash_512>{}, std::type_identity<TSHA2Hash_512_224>{},
+      std::type_identity<TSHA2Hash_512_256>{});
+}
+
 }  // namespace sha2
 
 template <SHA2Record R>

@@ -4,7 +4,6 @@
 // file, piece by piece) and with every engine of the fused families forced.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,64 +11,13 @@
 #include "support/digest_harness.h"
 #include "support/engine_cases.h"
 #include "support/memory_stream.h"
+#include "support/multi_values.h"
 #include "support/oracle.h"
 
 using namespace digest;
 using namespace testing_support;
 
 namespace {
-
-// The value the request's own unit gives for `message`.
-TMultiValue UnitValue(const TMultiRequest& request, const std::string& message) {
-    const void* p = message.data();
-    const std::size_t n = message.size();
-    switch (request.Unit) {
-        case TMultiUnit::MD5: return MemoryMD5(p, n);
-        case TMultiUnit::SHA1: return MemorySHA1(p, n);
-        case TMultiUnit::SHA2: return MemorySHA2(request.SHA2Size, p, n);
-        case TMultiUnit::SHA3: break;
-    }
-    return MemorySHA3(request.SHA3Size, p, n, request.HashBits);
-}
-
-// Values are equal when their unit, size, length and text are.
-std::string Describe(const TMultiValue& value) {
-    std::ostringstream kind;
-    kind << value.index();
-    if (const auto* sha2 = std::get_if<TSHA2Hash>(&value)) kind << '/' << static_cast<int>(sha2->HashSize);
-    if (const auto* sha3 = std::get_if<TKeccakHash>(&value)) {
-        kind << '/' << static_cast<int>(sha3->HashSize) << '/' << sha3->HashBits;
-    }
-    kind << ' ' << MultiToStr(value);
-    return kind.str();
-}
-
-std::vector<std::string> Described(const TMultiHash& values) {
-    std::vector<std::string> texts;
-    for (const TMultiValue& value : values) texts.push_back(Describe(value));
-    return texts;
-}
-
-std::vector<std::string> Expected(const TMultiSet& set, const std::string& message) {
-    std::vector<std::string> texts;
-    for (const TMultiRequest& request : set.Requests()) texts.push_back(Describe(UnitValue(request, message)));
-    return texts;
-}
-
-// A random set: up to 25 requests drawn from the nineteen digests, the
-// variable-length ones with random whole-byte lengths up to past the rate.
-TMultiSet RandomSet() {
-    TMultiSet set;
-    const std::size_t count = 1 + RandomBelow(25);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t pick = RandomBelow(19);
-        if (pick == 0) set.AddMD5();
-        else if (pick == 1) set.AddSHA1();
-        else if (pick < 8) set.AddSHA2(static_cast<TSHA2HashSize>(pick - 2));
-        else set.AddSHA3(static_cast<TKeccakHashSize>(pick - 8), static_cast<std::uint32_t>(8 * RandomBelow(300)));
-    }
-    return set;
-}
 
 // Every form of the one-pass digest for `message` gives the units' values.
 void ExpectEveryForm(const TMultiSet& set, const std::string& message, const TempDir* files = nullptr) {
