@@ -189,7 +189,7 @@ R LastBuffer(const R& hash, const void* buffer, std::size_t size, TOctaWord leng
 template <class F>
 void WithRecord(TSHA2HashSize size, F&& f) {
     [&]<class... R>(std::type_identity<R>... records) {
-        ((R::kSize == size ? (f(records), true) : false) || ...);
+        (void)((R::kSize == size ? (f(records), true) : false) || ...);
     }(std::type_identity<TSHA2Hash_224>{}, std::type_identity<TSHA2Hash_256>{}, std::type_identity<TSHA2Hash_384>{},
       std::type_identity<TSHA2Hash_512>{}, std::type_identity<TSHA2Hash_512_224>{},
       std::type_identity<TSHA2Hash_512_256>{});
