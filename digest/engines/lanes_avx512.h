@@ -43,13 +43,13 @@ constexpr int kXorOrNot = 0x2D;  // x ^ (y | ~z)
 // The operations that do not depend on the word width.
 struct Avx512Common {
     using V = __m512i;
-    static V Xor(V x, V y) { return _mm512_xor_si512(x, y); }
-    static V Xor3(V x, V y, V z) { return _mm512_ternarylogic_epi32(x, y, z, kXor3); }
-    static V Choose(V x, V y, V z) { return _mm512_ternarylogic_epi32(x, y, z, kChoose); }
-    static V Majority(V x, V y, V z) { return _mm512_ternarylogic_epi32(x, y, z, kMajority); }
-    static V XorOrNot(V x, V y, V z) { return _mm512_ternarylogic_epi32(x, y, z, kXorOrNot); }
-    static V LoadU(const void* p) { return _mm512_loadu_si512(p); }
-    static void StoreU(void* p, V x) { _mm512_storeu_si512(p, x); }
+    [[gnu::always_inline]] static V Xor(V x, V y) { return _mm512_xor_si512(x, y); }
+    [[gnu::always_inline]] static V Xor3(V x, V y, V z) { return _mm512_ternarylogic_epi32(x, y, z, kXor3); }
+    [[gnu::always_inline]] static V Choose(V x, V y, V z) { return _mm512_ternarylogic_epi32(x, y, z, kChoose); }
+    [[gnu::always_inline]] static V Majority(V x, V y, V z) { return _mm512_ternarylogic_epi32(x, y, z, kMajority); }
+    [[gnu::always_inline]] static V XorOrNot(V x, V y, V z) { return _mm512_ternarylogic_epi32(x, y, z, kXorOrNot); }
+    [[gnu::always_inline]] static V LoadU(const void* p) { return _mm512_loadu_si512(p); }
+    [[gnu::always_inline]] static void StoreU(void* p, V x) { _mm512_storeu_si512(p, x); }
 };
 
 // Sixteen 32-bit lanes.
@@ -57,22 +57,22 @@ struct Avx512x32 : Avx512Common {
     using Word = std::uint32_t;
     static constexpr std::size_t kWidth = 16;
 
-    static V Set(Word w) { return _mm512_set1_epi32(static_cast<int>(w)); }
-    static V Add(V x, V y) { return _mm512_add_epi32(x, y); }
+    [[gnu::always_inline]] static V Set(Word w) { return _mm512_set1_epi32(static_cast<int>(w)); }
+    [[gnu::always_inline]] static V Add(V x, V y) { return _mm512_add_epi32(x, y); }
     template <unsigned N>
-    static V Rol(V x) { return _mm512_maskz_rol_epi32(0xFFFF, x, N); }
+    [[gnu::always_inline]] static V Rol(V x) { return _mm512_maskz_rol_epi32(0xFFFF, x, N); }
     template <unsigned N>
-    static V Ror(V x) { return _mm512_maskz_ror_epi32(0xFFFF, x, N); }
+    [[gnu::always_inline]] static V Ror(V x) { return _mm512_maskz_ror_epi32(0xFFFF, x, N); }
     template <unsigned N>
-    static V Shr(V x) { return _mm512_maskz_srli_epi32(0xFFFF, x, N); }
+    [[gnu::always_inline]] static V Shr(V x) { return _mm512_maskz_srli_epi32(0xFFFF, x, N); }
     // Bytes 0 and 2 of each word from the rotation by 8, 1 and 3 from the
     // rotation by 24.
-    static V ByteSwap(V x) { return Choose(Set(0x00FF00FF), Rol<8>(x), Rol<24>(x)); }
+    [[gnu::always_inline]] static V ByteSwap(V x) { return Choose(Set(0x00FF00FF), Rol<8>(x), Rol<24>(x)); }
 
     // A 16 x 16 transposition of 32-bit words: pairs of rows interleaved by
     // words, then by pairs of words, which leaves in each 128-bit quarter
     // one word of four rows; then the quarters.
-    static void LoadBlock(const std::uint8_t* const* rows, V (&w)[16]) {
+    [[gnu::always_inline]] static void LoadBlock(const std::uint8_t* const* rows, V (&w)[16]) {
         V r[16], t[16], b[4][4];
         for (std::size_t i = 0; i < 16; ++i) r[i] = LoadU(rows[i]);
         for (std::size_t p = 0; p < 8; ++p) {
@@ -97,17 +97,17 @@ struct Avx512x64 : Avx512Common {
     using Word = std::uint64_t;
     static constexpr std::size_t kWidth = 8;
 
-    static V Set(Word w) { return _mm512_set1_epi64(static_cast<long long>(w)); }
-    static V Add(V x, V y) { return _mm512_add_epi64(x, y); }
+    [[gnu::always_inline]] static V Set(Word w) { return _mm512_set1_epi64(static_cast<long long>(w)); }
+    [[gnu::always_inline]] static V Add(V x, V y) { return _mm512_add_epi64(x, y); }
     template <unsigned N>
-    static V Rol(V x) { return _mm512_maskz_rol_epi64(0xFF, x, N); }
+    [[gnu::always_inline]] static V Rol(V x) { return _mm512_maskz_rol_epi64(0xFF, x, N); }
     template <unsigned N>
-    static V Ror(V x) { return _mm512_maskz_ror_epi64(0xFF, x, N); }
+    [[gnu::always_inline]] static V Ror(V x) { return _mm512_maskz_ror_epi64(0xFF, x, N); }
     template <unsigned N>
-    static V Shr(V x) { return _mm512_maskz_srli_epi64(0xFF, x, N); }
+    [[gnu::always_inline]] static V Shr(V x) { return _mm512_maskz_srli_epi64(0xFF, x, N); }
     // Each 32-bit half byte-swapped (as in Avx512x32), then the halves
     // exchanged.
-    static V ByteSwap(V x) {
+    [[gnu::always_inline]] static V ByteSwap(V x) {
         const V halves = Choose(_mm512_set1_epi32(0x00FF00FF), _mm512_maskz_rol_epi32(0xFFFF, x, 8),
                                 _mm512_maskz_rol_epi32(0xFFFF, x, 24));
         return Rol<32>(halves);
@@ -116,7 +116,7 @@ struct Avx512x64 : Avx512Common {
     // Two 8 x 8 transpositions of 64-bit words (words 0 to 7 and 8 to 15):
     // pairs of rows interleaved, which leaves in each 128-bit quarter one
     // word of two rows; then the quarters.
-    static void LoadBlock(const std::uint8_t* const* rows, V (&w)[16]) {
+    [[gnu::always_inline]] static void LoadBlock(const std::uint8_t* const* rows, V (&w)[16]) {
         for (std::size_t half = 0; half < 2; ++half) {
             V b[4][2];
             // Quarter c of b[p][k]: word 8 * half + 2c + k of rows 2p and 2p + 1.

@@ -41,65 +41,46 @@ struct Groups {
     };
     static constexpr std::size_t kWidth = N * O::kWidth;
 
-    template <class F, class... A>
-    [[gnu::always_inline]] static V Each(F f, const A&... a) {
-        V out;
-        for (std::size_t g = 0; g < N; ++g) out.r[g] = f(a.r[g]...);
-        return out;
-    }
+#define DIGEST_LANES_EACH(expression) \
+    V out;                            \
+    for (std::size_t g = 0; g < N; ++g) out.r[g] = expression; \
+    return out
 
-    static V LoadU(const Word* p) {
-        V out;
-        for (std::size_t g = 0; g < N; ++g) out.r[g] = O::LoadU(p + g * O::kWidth);
-        return out;
-    }
-    static void StoreU(Word* p, const V& x) {
+    [[gnu::always_inline]] static V LoadU(const Word* p) { DIGEST_LANES_EACH(O::LoadU(p + g * O::kWidth)); }
+    [[gnu::always_inline]] static void StoreU(Word* p, const V& x) {
         for (std::size_t g = 0; g < N; ++g) O::StoreU(p + g * O::kWidth, x.r[g]);
     }
-    static void LoadBlock(const std::uint8_t* const* rows, V (&w)[16]) {
+    [[gnu::always_inline]] static void LoadBlock(const std::uint8_t* const* rows, V (&w)[16]) {
         for (std::size_t g = 0; g < N; ++g) {
             typename O::V words[16];
             O::LoadBlock(rows + g * O::kWidth, words);
             for (std::size_t k = 0; k < 16; ++k) w[k].r[g] = words[k];
         }
     }
-    static V Set(Word w) {
-        const typename O::V x = O::Set(w);
-        V out;
-        for (std::size_t g = 0; g < N; ++g) out.r[g] = x;
-        return out;
+    [[gnu::always_inline]] static V Set(Word w) { DIGEST_LANES_EACH(O::Set(w)); }
+    [[gnu::always_inline]] static V ByteSwap(const V& x) { DIGEST_LANES_EACH(O::ByteSwap(x.r[g])); }
+    [[gnu::always_inline]] static V Add(const V& x, const V& y) { DIGEST_LANES_EACH(O::Add(x.r[g], y.r[g])); }
+    [[gnu::always_inline]] static V Xor(const V& x, const V& y) { DIGEST_LANES_EACH(O::Xor(x.r[g], y.r[g])); }
+    [[gnu::always_inline]] static V Xor3(const V& x, const V& y, const V& z) {
+        DIGEST_LANES_EACH(O::Xor3(x.r[g], y.r[g], z.r[g]));
     }
-    static V ByteSwap(const V& x) { return Each([](auto a) { return O::ByteSwap(a); }, x); }
-    static V Add(const V& x, const V& y) {
-        return Each([](auto a, auto b) { return O::Add(a, b); }, x, y);
+    [[gnu::always_inline]] static V Choose(const V& x, const V& y, const V& z) {
+        DIGEST_LANES_EACH(O::Choose(x.r[g], y.r[g], z.r[g]));
     }
-    static V Xor(const V& x, const V& y) {
-        return Each([](auto a, auto b) { return O::Xor(a, b); }, x, y);
+    [[gnu::always_inline]] static V Majority(const V& x, const V& y, const V& z) {
+        DIGEST_LANES_EACH(O::Majority(x.r[g], y.r[g], z.r[g]));
     }
-    static V Xor3(const V& x, const V& y, const V& z) {
-        return Each([](auto a, auto b, auto c) { return O::Xor3(a, b, c); }, x, y, z);
-    }
-    static V Choose(const V& x, const V& y, const V& z) {
-        return Each([](auto a, auto b, auto c) { return O::Choose(a, b, c); }, x, y, z);
-    }
-    static V Majority(const V& x, const V& y, const V& z) {
-        return Each([](auto a, auto b, auto c) { return O::Majority(a, b, c); }, x, y, z);
-    }
-    static V XorOrNot(const V& x, const V& y, const V& z) {
-        return Each([](auto a, auto b, auto c) { return O::XorOrNot(a, b, c); }, x, y, z);
+    [[gnu::always_inline]] static V XorOrNot(const V& x, const V& y, const V& z) {
+        DIGEST_LANES_EACH(O::XorOrNot(x.r[g], y.r[g], z.r[g]));
     }
     template <unsigned K>
-    static V Rol(const V& x) {
-        return Each([](auto a) { return O::template Rol<K>(a); }, x);
-    }
+    [[gnu::always_inline]] static V Rol(const V& x) { DIGEST_LANES_EACH(O::template Rol<K>(x.r[g])); }
     template <unsigned K>
-    static V Ror(const V& x) {
-        return Each([](auto a) { return O::template Ror<K>(a); }, x);
-    }
+    [[gnu::always_inline]] static V Ror(const V& x) { DIGEST_LANES_EACH(O::template Ror<K>(x.r[g])); }
     template <unsigned K>
-    static V Shr(const V& x) {
-        return Each([](auto a) { return O::template Shr<K>(a); }, x);
-    }
+    [[gnu::always_inline]] static V Shr(const V& x) { DIGEST_LANES_EACH(O::template Shr<K>(x.r[g])); }
+
+#undef DIGEST_LANES_EACH
 };
 
 // States[i] is fed `count` consecutive blocks from messages[i], for every
