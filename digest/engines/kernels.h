@@ -71,6 +71,8 @@ void MD5LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* mes
                     std::size_t count) noexcept;
 void SHA256LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                        std::size_t count) noexcept;
+void SHA512LanesAvx512(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                       std::size_t count) noexcept;
 void MD5LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                   std::size_t count) noexcept;
 #endif
