@@ -69,6 +69,8 @@ void KeccakEachAvx2(std::uint64_t* const* lanes, const std::uint8_t* const* bloc
 // of registry.h); the number of lanes each takes is given in its file.
 void MD5LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                     std::size_t count) noexcept;
+void SHA1LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                     std::size_t count) noexcept;
 void SHA256LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                        std::size_t count) noexcept;
 void SHA512LanesAvx512(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
