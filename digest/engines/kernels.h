@@ -77,6 +77,8 @@ void SHA512LanesAvx512(std::uint64_t* const* states, const std::uint8_t* const* 
                        std::size_t count) noexcept;
 void MD5LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                   std::size_t count) noexcept;
+void SHA1LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                   std::size_t count) noexcept;
 #endif
 
 }  // namespace digest::engines
