@@ -79,6 +79,8 @@ void MD5LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messa
                   std::size_t count) noexcept;
 void SHA1LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                    std::size_t count) noexcept;
+void SHA256LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                     std::size_t count) noexcept;
 #endif
 
 }  // namespace digest::engines
