@@ -81,6 +81,8 @@ void SHA1LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* mess
                    std::size_t count) noexcept;
 void SHA256LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                      std::size_t count) noexcept;
+void SHA512LanesAvx2(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                     std::size_t count) noexcept;
 #endif
 
 }  // namespace digest::engines
