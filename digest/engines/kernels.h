@@ -42,6 +42,26 @@ void Mixed64Portable(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* con
 void Mixed64Separate(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
                      std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
 
+// The lanes families' engines that run everywhere, lane after lane:
+// "portable" on the portable kernels above, "separate" on the chosen engine
+// of the single family.
+void MD5LanesPortable(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                      std::size_t count) noexcept;
+void MD5LanesSeparate(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                      std::size_t count) noexcept;
+void SHA1LanesPortable(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                       std::size_t count) noexcept;
+void SHA1LanesSeparate(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                       std::size_t count) noexcept;
+void SHA256LanesPortable(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                         std::size_t count) noexcept;
+void SHA256LanesSeparate(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                         std::size_t count) noexcept;
+void SHA512LanesPortable(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                         std::size_t count) noexcept;
+void SHA512LanesSeparate(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                         std::size_t count) noexcept;
+
 #if DIGEST_X86_ENGINES
 void SHA1ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA256ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;

@@ -91,6 +91,29 @@ constexpr Engine<CompressMixed32> kMixed64[] = {
     {"portable", Always, Mixed64Portable},
 };
 
+// The lanes engines run lane after lane where no vector engine runs, in
+// groups as wide as the vector engines' so that the scheduler above keeps
+// the same shape.
+constexpr Engine<Lanes32> kMD5Lanes[] = {
+    {"separate", Always, {8, MD5LanesSeparate}},
+    {"portable", Always, {8, MD5LanesPortable}},
+};
+
+constexpr Engine<Lanes32> kSHA1Lanes[] = {
+    {"separate", Always, {8, SHA1LanesSeparate}},
+    {"portable", Always, {8, SHA1LanesPortable}},
+};
+
+constexpr Engine<Lanes32> kSHA256Lanes[] = {
+    {"separate", Always, {8, SHA256LanesSeparate}},
+    {"portable", Always, {8, SHA256LanesPortable}},
+};
+
+constexpr Engine<Lanes64> kSHA512Lanes[] = {
+    {"separate", Always, {4, SHA512LanesSeparate}},
+    {"portable", Always, {4, SHA512LanesPortable}},
+};
+
 }  // namespace
 
 // One row per family: its name, its shape and its engines.
@@ -103,11 +126,16 @@ constinit Family<CompressShared32> sha256Shared{"SHA256x2", kSHA256Shared};
 constinit Family<CompressShared64> sha512Shared{"SHA512x4", kSHA512Shared};
 constinit Family<KeccakAbsorbEach> keccakEach{"KeccakMany", kKeccakEach};
 constinit Family<CompressMixed32> mixed64{"Mixed64", kMixed64};
+constinit Family<Lanes32> md5Lanes{"MD5Lanes", kMD5Lanes};
+constinit Family<Lanes32> sha1Lanes{"SHA1Lanes", kSHA1Lanes};
+constinit Family<Lanes32> sha256Lanes{"SHA256Lanes", kSHA256Lanes};
+constinit Family<Lanes64> sha512Lanes{"SHA512Lanes", kSHA512Lanes};
 
 namespace {
 
-FamilyControl* const kAllFamilies[] = {&md5,          &sha1,         &sha256,     &sha512, &keccak,
-                                      &sha256Shared, &sha512Shared, &keccakEach, &mixed64};
+FamilyControl* const kAllFamilies[] = {&md5,          &sha1,         &sha256,     &sha512,   &keccak,
+                                      &sha256Shared, &sha512Shared, &keccakEach, &mixed64,  &md5Lanes,
+                                      &sha1Lanes,    &sha256Lanes,  &sha512Lanes};
 
 }  // namespace
 
