@@ -85,6 +85,24 @@ void KeccakEachAvx512(std::uint64_t* const* lanes, const std::uint8_t* const* bl
                       std::size_t sponges, std::size_t steps) noexcept;
 void KeccakEachAvx2(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
                     std::size_t sponges, std::size_t steps) noexcept;
+// Several messages at once, one per vector lane (the shape CompressLanes32/64
+// of registry.h); the number of lanes each takes is given in its file.
+void MD5LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                    std::size_t count) noexcept;
+void SHA1LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                     std::size_t count) noexcept;
+void SHA256LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                       std::size_t count) noexcept;
+void SHA512LanesAvx512(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                       std::size_t count) noexcept;
+void MD5LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                  std::size_t count) noexcept;
+void SHA1LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                   std::size_t count) noexcept;
+void SHA256LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                     std::size_t count) noexcept;
+void SHA512LanesAvx2(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                     std::size_t count) noexcept;
 #endif
 
 }  // namespace digest::engines

@@ -22,6 +22,7 @@
 #include "digest/engines/interleave.h"
 #include "digest/engines/kernels.h"
 #include "digest/engines/scalar_rounds.h"
+#include "digest/engines/sha1_constants.h"
 #include "digest/engines/sha2_constants.h"
 
 namespace digest::engines {
@@ -78,7 +79,7 @@ private:
     // Begin), into w_[J % 8] and, plus K, into wk_.
     template <int J>
     [[gnu::always_inline]] void Schedule() {
-        constexpr u32 kK[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
+        constexpr const u32 (&kK)[4] = kSHA1Constants;
         if constexpr (J >= 4 && J < 8) {
             // W[t+i] = rol1(W[t+i-3] ^ W[t+i-8] ^ W[t+i-14] ^ W[t+i-16]),
             // t = 4J. W[t-3 .. t-1] come from step J - 1; W[t], the last

@@ -91,25 +91,41 @@ constexpr Engine<CompressMixed32> kMixed64[] = {
     {"portable", Always, Mixed64Portable},
 };
 
-// The lanes engines run lane after lane where no vector engine runs, in
-// groups as wide as the vector engines' so that the scheduler above keeps
-// the same shape.
+// The lanes families: the vector engines (one message per 32- or 64-bit
+// lane of one or two registers, their widths those of their files), then
+// the engines that run lane after lane where no vector engine runs.
 constexpr Engine<Lanes32> kMD5Lanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {32, MD5LanesAvx512}},
+    {"avx2", HasAvx2, {16, MD5LanesAvx2}},
+#endif
     {"separate", Always, {8, MD5LanesSeparate}},
     {"portable", Always, {8, MD5LanesPortable}},
 };
 
 constexpr Engine<Lanes32> kSHA1Lanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {32, SHA1LanesAvx512}},
+    {"avx2", HasAvx2, {16, SHA1LanesAvx2}},
+#endif
     {"separate", Always, {8, SHA1LanesSeparate}},
     {"portable", Always, {8, SHA1LanesPortable}},
 };
 
 constexpr Engine<Lanes32> kSHA256Lanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {32, SHA256LanesAvx512}},
+    {"avx2", HasAvx2, {8, SHA256LanesAvx2}},
+#endif
     {"separate", Always, {8, SHA256LanesSeparate}},
     {"portable", Always, {8, SHA256LanesPortable}},
 };
 
 constexpr Engine<Lanes64> kSHA512Lanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {8, SHA512LanesAvx512}},
+    {"avx2", HasAvx2, {4, SHA512LanesAvx2}},
+#endif
     {"separate", Always, {4, SHA512LanesSeparate}},
     {"portable", Always, {4, SHA512LanesPortable}},
 };

@@ -14,6 +14,7 @@
 
 #include "digest/engines/kernels.h"
 #include "digest/engines/scalar_rounds.h"
+#include "digest/engines/sha1_constants.h"
 
 namespace digest::engines {
 
@@ -22,7 +23,7 @@ namespace {
 using u32 = std::uint32_t;
 
 // One constant for each group of 20 rounds.
-constexpr u32 kK[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
+constexpr const u32 (&kK)[4] = kSHA1Constants;
 
 template <int N>
 inline __m256i RolWords(__m256i x) {
