@@ -4,7 +4,7 @@
 //   1000x64KiB   1,000 messages of 64 KiB
 //   4000x4KiB    4,000 messages of 4 KiB
 //   mixed        1,000 messages of 1 byte to 1 MiB, lengths log-uniform
-// The messages are windows at scattered offsets of one 16 MiB buffer.
+// The messages are consecutive windows of one 16 MiB buffer.
 //
 // Names: many/<digest>/<workload>/<engine> (MemoryLanes, one thread, the
 // lanes engine forced; "auto" for the automatic choice),
@@ -36,15 +36,17 @@ struct Workload {
     std::int64_t bytes = 0;
 };
 
-// Windows of the 16 MiB buffer of the given lengths, at scattered offsets.
+// Windows of the 16 MiB buffer of the given lengths, one after the other,
+// starting again from the beginning where one would run past the end.
 Workload Windows(const char* name, const std::vector<std::size_t>& lengths) {
     const std::string& data = BenchData(16u << 20);
-    std::mt19937_64 generator(7);
     Workload workload{name, {}, 0};
+    std::size_t offset = 0;
     for (std::size_t length : lengths) {
-        const std::size_t offset = generator() % (data.size() - length + 1);
+        if (offset + length > data.size()) offset = 0;
         workload.messages.push_back({data.data() + offset, length});
         workload.bytes += static_cast<std::int64_t>(length);
+        offset += length;
     }
     return workload;
 }
