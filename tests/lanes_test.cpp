@@ -7,6 +7,7 @@
 // intact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -222,6 +223,27 @@ TEST(Lanes, ManyFilesBehindALargeOne) {
             ASSERT_EQ(Described(results[i].Hash), Expected(set, messages[i])) << i << ", " << threads << " threads";
         }
     }
+}
+
+// No more files open at once than the lanes of the set's widest engine,
+// however many are listed.
+TEST(Lanes, OpensNoMoreFilesThanLanes) {
+    TempDir dir;
+    const std::vector<std::string> names = WriteFiles(dir, RandomMessages(300));
+    const auto openFiles = [] {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            (void)entry;
+            ++count;
+        }
+        return count;
+    };
+    const std::size_t before = openFiles();
+    std::size_t most = 0;
+    FileLanes(TMultiSet().AddMD5(), names,
+              [&](std::size_t, TLanesFileResult&) { most = std::max(most, openFiles()); });
+    EXPECT_GT(most, before) << "files are open while others are handed on";
+    EXPECT_LE(most, before + engines::md5Lanes.Run().width);
 }
 
 TEST(Lanes, ArgumentsAndTheHandlersOwnErrors) {
