@@ -130,12 +130,6 @@ struct UnitSteps {
     TMultiValue (*Finish)(const TMultiContextRecord& record, const TMultiRequest& request);
 };
 
-// The record type of a SHA-2 size; every request's size is a catalogue row's.
-template <class F>
-decltype(auto) WithRecord(TSHA2HashSize size, F&& f) {
-    return WithSHA2Record(size, f, [](TSHA2HashSize unknown) { RequireDigest(unknown, "Add"); });
-}
-
 // MD5 and SHA-1: one state each in the group of 64-byte blocks, shared by
 // every request of the unit.
 template <auto With, auto Words, const auto& Initial, auto LastBuffer>
@@ -162,7 +156,7 @@ constexpr UnitSteps kSHA2Steps{
     [](TMultiContextRecord& record, const TMultiRequest& request) {
         const TSHA2HashSize size = request.SHA2Size;
         if (FindSlot(record.sha2Slots, size) != nullptr) return;
-        WithRecord(size, [&]<class R>(std::type_identity<R>) {
+        WithSHA2Record(size, "Add", [&]<class R>(std::type_identity<R>) {
             if constexpr (std::derived_from<R, TSHA2Hash_32>) {
                 record.sha2Slots.emplace_back(size, record.state.block64.sha256.size());
                 record.state.block64.sha256.push_back(InitialSHA2State<R>().Words);
@@ -174,7 +168,7 @@ constexpr UnitSteps kSHA2Steps{
     },
     [](const TMultiContextRecord& record, const TMultiRequest& request) -> TMultiValue {
         const std::size_t slot = *FindSlot(record.sha2Slots, request.SHA2Size);
-        return WithRecord(request.SHA2Size, [&]<class R>(std::type_identity<R>) {
+        return WithSHA2Record(request.SHA2Size, "Add", [&]<class R>(std::type_identity<R>) {
             R hash{};
             if constexpr (std::derived_from<R, TSHA2Hash_32>) {
                 // The 32-bit sizes carry the low 64 bits of the length.

@@ -23,13 +23,6 @@ void SHA2_64Traits::Compress(TSHA2Hash_64& hash, const std::uint8_t* blocks, std
 
 namespace {
 
-// Calls `f` with std::type_identity<R> for the record type R of `size`; a
-// size outside the enumeration raises "<entryPoint>: Unknown hash size (n)".
-template <class F>
-decltype(auto) WithRecordType(TSHA2HashSize size, const char* entryPoint, F&& f) {
-    return WithSHA2Record(size, f, [&](TSHA2HashSize unknown) { RequireDigest(unknown, entryPoint); });
-}
-
 template <SHA2Record R>
 using ConstructionOf = md::Construction<SHA2TraitsOf<R>>;
 
@@ -37,7 +30,7 @@ template <SHA2Record R>
 using RunningOf = md::ContextRecord<SHA2TraitsOf<R>>;
 
 TSHA2Hash Memory(TSHA2HashSize size, const char* entryPoint, const void* buffer, std::size_t n) {
-    return WithRecordType(size, entryPoint, [&]<class R>(std::type_identity<R>) {
+    return WithSHA2Record(size, entryPoint, [&]<class R>(std::type_identity<R>) {
         return TaggedSHA2(LastBufferSHA2(InitialSHA2State<R>(), buffer, n));
     });
 }
@@ -53,19 +46,19 @@ void BufferSHA2_64(TSHA2Hash_64& Hash, const void* Buffer, std::size_t Size) {
 }
 
 std::string SHA2ToStr(const TSHA2Hash& Hash) {
-    return WithRecordType(Hash.HashSize, "SHA2ToStr", [&]<class R>(std::type_identity<R>) {
+    return WithSHA2Record(Hash.HashSize, "SHA2ToStr", [&]<class R>(std::type_identity<R>) {
         return SHA2ToStr(SizedHash<R>(Hash));
     });
 }
 
 TSHA2Hash StrToSHA2(TSHA2HashSize HashSize, const std::string& Str) {
-    return WithRecordType(HashSize, "StrToSHA2", [&]<class R>(std::type_identity<R>) {
+    return WithSHA2Record(HashSize, "StrToSHA2", [&]<class R>(std::type_identity<R>) {
         return TaggedSHA2(StrToSHA2<R>(Str));
     });
 }
 
 bool TryStrToSHA2(TSHA2HashSize HashSize, const std::string& Str, TSHA2Hash& Hash) {
-    return WithRecordType(HashSize, "TryStrToSHA2", [&]<class R>(std::type_identity<R>) {
+    return WithSHA2Record(HashSize, "TryStrToSHA2", [&]<class R>(std::type_identity<R>) {
         R parsed{};
         if (!TryStrToSHA2(Str, parsed)) return false;
         Hash = TaggedSHA2(parsed);
@@ -86,26 +79,26 @@ TSHA2Hash StrToSHA2Def(TSHA2HashSize HashSize, const std::string& Str, const TSH
 
 bool SameSHA2(const TSHA2Hash& A, const TSHA2Hash& B) {
     if (A.HashSize != B.HashSize) return false;
-    return WithRecordType(A.HashSize, "SameSHA2", [&]<class R>(std::type_identity<R>) {
+    return WithSHA2Record(A.HashSize, "SameSHA2", [&]<class R>(std::type_identity<R>) {
         return SameSHA2(SizedHash<R>(A), SizedHash<R>(B));
     });
 }
 
 TSHA2Hash BinaryCorrectSHA2(const TSHA2Hash& Hash) {
-    return WithRecordType(Hash.HashSize, "BinaryCorrectSHA2", [&]<class R>(std::type_identity<R>) {
+    return WithSHA2Record(Hash.HashSize, "BinaryCorrectSHA2", [&]<class R>(std::type_identity<R>) {
         return TaggedSHA2(BinaryCorrectSHA2(SizedHash<R>(Hash)));
     });
 }
 
 void BufferSHA2(TSHA2Hash& Hash, const void* Buffer, std::size_t Size) {
-    WithRecordType(Hash.HashSize, "BufferSHA2", [&]<class R>(std::type_identity<R>) {
+    WithSHA2Record(Hash.HashSize, "BufferSHA2", [&]<class R>(std::type_identity<R>) {
         BufferSHA2(SizedHash<R>(Hash), Buffer, Size);
     });
 }
 
 TSHA2Hash LastBufferSHA2(const TSHA2Hash& Hash, const void* Buffer, std::size_t Size,
                          TOctaWord MessageLength) {
-    return WithRecordType(Hash.HashSize, "LastBufferSHA2", [&]<class R>(std::type_identity<R>) {
+    return WithSHA2Record(Hash.HashSize, "LastBufferSHA2", [&]<class R>(std::type_identity<R>) {
         return TaggedSHA2(sha2::LastBuffer(SizedHash<R>(Hash), Buffer, Size, MessageLength));
     });
 }
@@ -143,7 +136,7 @@ TSHA2Hash AnsiStringSHA2(TSHA2HashSize HashSize, const std::string& Str) {
 
 TSHA2Hash StreamSHA2(TSHA2HashSize HashSize, TStream* Stream, std::int64_t Count) {
     TStream& stream = RequireStream(Stream, "StreamSHA2");
-    return WithRecordType(HashSize, "StreamSHA2", [&]<class R>(std::type_identity<R>) {
+    return WithSHA2Record(HashSize, "StreamSHA2", [&]<class R>(std::type_identity<R>) {
         return TaggedSHA2(R{ConstructionOf<R>::Stream(stream, Count, InitialSHA2State<R>())});
     });
 }
@@ -154,7 +147,7 @@ TSHA2Hash FileSHA2(TSHA2HashSize HashSize, const std::string& FileName) {
 }
 
 TSHA2Context InitSHA2(TSHA2HashSize HashSize) {
-    return WithRecordType(HashSize, "SHA2_Hash", [&]<class R>(std::type_identity<R>) {
+    return WithSHA2Record(HashSize, "SHA2_Hash", [&]<class R>(std::type_identity<R>) {
         auto context = core::AllocateRecord<TSHA2ContextRecord>();
         context->HashSize = HashSize;
         context->Running.emplace<RunningOf<R>>().State = InitialSHA2State<R>();
@@ -175,7 +168,7 @@ TSHA2Hash FinalSHA2(TSHA2Context& Context, const void* Buffer, std::size_t Size)
 
 TSHA2Hash FinalSHA2(TSHA2Context& Context) {
     const TSHA2Hash result =
-        WithRecordType(Context->HashSize, "FinalSHA2", [&]<class R>(std::type_identity<R>) {
+        WithSHA2Record(Context->HashSize, "FinalSHA2", [&]<class R>(std::type_identity<R>) {
             return TaggedSHA2(R{ConstructionOf<R>::Finish(std::get<RunningOf<R>>(Context->Running))});
         });
     Context.reset();

@@ -88,6 +88,13 @@ decltype(auto) WithSHA2Record(TSHA2HashSize size, F&& f, U&& unknown) {
     return f(std::type_identity<TSHA2Hash_512_256>{});
 }
 
+// The same for a size that a catalogue row or a checked request carries; one
+// outside the enumeration raises "<EntryPoint>: Unknown hash size (n)".
+template <class F>
+decltype(auto) WithSHA2Record(TSHA2HashSize size, const char* entryPoint, F&& f) {
+    return WithSHA2Record(size, f, [&](TSHA2HashSize unknown) { RequireDigest(unknown, entryPoint); });
+}
+
 // The size-tagged digest: HashSize selects which member of the union holds
 // the state (the 32-bit records occupy the first half of the space).
 struct TSHA2Hash {

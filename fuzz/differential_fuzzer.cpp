@@ -16,7 +16,12 @@
 //    one of its forms (from memory, stream or file, with threads or not,
 //    piece by piece), with a random usable engine of every fused engine
 //    family forced, each value compared with its unit's own entry point;
-//    malformed requests and sets must raise the units' errors.
+//    malformed requests and sets must raise the units' errors;
+//  - the many-message digests (digest/lanes.h): a random number of messages
+//    (none, one, fewer than the lanes, many) cut from the message at random
+//    lengths around the blocks, the padding limits and the rates, a random
+//    set, from memory or from files (one of them missing), with threads or
+//    not, with a random usable engine of every lanes family forced.
 //
 // Files are memory files (memfd_create), opened by their /proc/self/fd
 // names as any named file is.
@@ -54,6 +59,7 @@
 
 #include "digest/engines/registry.h"
 #include "digest/errors.h"
+#include "digest/lanes.h"
 #include "digest/md5.h"
 #include "digest/multi.h"
 #include "digest/sha1.h"
@@ -520,13 +526,14 @@ void ExpectRaised(const char* what, const std::string& raised, const std::string
     if (raised != "Exception: " + expected) Fail(what, "raised \"" + raised + "\", expected \"" + expected + "\"");
 }
 
-// Forces a random usable engine of every fused family for the run, and the
+// Forces a random usable engine of each of the families for the run, and the
 // automatic choice again at its end. New engines come in through
 // UsableEngines() by themselves.
 class ForcedEngines {
 public:
-    explicit ForcedEngines(Choices& choices) {
-        for (digest::engines::FamilyControl* family : Families()) {
+    ForcedEngines(Choices& choices, std::vector<digest::engines::FamilyControl*> families)
+        : families_(std::move(families)) {
+        for (digest::engines::FamilyControl* family : families_) {
             const std::vector<std::string_view> usable = family->UsableEngines();
             if (usable.empty() || usable.back() != "portable") Fail("UsableEngines", std::string(family->Name()));
             const std::string_view engine = usable[choices.Below(usable.size())];
@@ -537,17 +544,14 @@ public:
         }
     }
     ~ForcedEngines() {
-        for (digest::engines::FamilyControl* family : Families()) family->Force("");
+        for (digest::engines::FamilyControl* family : families_) family->Force("");
     }
     ForcedEngines(const ForcedEngines&) = delete;
     ForcedEngines& operator=(const ForcedEngines&) = delete;
     const std::string& Chosen() const { return chosen_; }
 
 private:
-    static std::vector<digest::engines::FamilyControl*> Families() {
-        return {&digest::engines::sha256Shared, &digest::engines::sha512Shared, &digest::engines::keccakSponges,
-                &digest::engines::mixed};
-    }
+    std::vector<digest::engines::FamilyControl*> families_;
     std::string chosen_;
 };
 
@@ -613,7 +617,8 @@ digest::TMultiSet RandomSet(Choices& choices, std::size_t most) {
 // one of the forms that read it in pieces (stream and file, with threads or
 // not).
 void CheckMulti(const Plan& plan, Choices& choices) {
-    const ForcedEngines engines(choices);
+    const ForcedEngines engines(choices, {&digest::engines::sha256Shared, &digest::engines::sha512Shared,
+                                          &digest::engines::keccakSponges, &digest::engines::mixed});
     const std::string& m = plan.message;
     const digest::TMultiSet set = RandomSet(choices, plan.longMessage ? 1 : 12);
     if (set.Requests().empty()) {
@@ -714,6 +719,86 @@ std::string Repeated(const std::string& pattern, std::size_t size) {
     return bytes;
 }
 
+
+// ---- The many-message digests ----------------------------------------------
+
+// Lengths at the edges of the blocks, the padding limits and the rates.
+constexpr std::size_t kLaneEdges[] = {0,   1,   55,  56,  63,  64,  65,  71,  72,  103, 104,
+                                      111, 112, 127, 128, 129, 135, 136, 143, 144, 167, 168};
+
+// Files for the file form, filled anew in each run.
+constexpr std::size_t kLaneFiles = 12;
+
+// Many messages cut from the plan's message (repeated where it is shorter),
+// each at its own offset, against the units, in one form chosen at random.
+void CheckLanes(const Plan& plan, Choices& choices) {
+    const ForcedEngines engines(choices, {&digest::engines::md5Lanes, &digest::engines::sha1Lanes,
+                                          &digest::engines::sha256Lanes, &digest::engines::sha512Lanes,
+                                          &digest::engines::keccakSponges});
+    const digest::TMultiSet set = RandomSet(choices, 6);
+    const bool fromFiles = choices.Below(3) == 0;
+    const std::size_t count = choices.Below(4) == 0 ? choices.Below(3) : choices.Below(fromFiles ? kLaneFiles : 48);
+    const unsigned threads = choices.Below(3) == 0 ? 2 + static_cast<unsigned>(choices.Below(3)) : 1;
+    const std::string source = Repeated(plan.message, 4096);
+    std::vector<std::string> messages;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t length = kLaneEdges[choices.Below(std::size(kLaneEdges))] + 128 * choices.Below(5);
+        if (choices.Below(8) == 0) length = choices.Below(4096);
+        const std::size_t offset = choices.Below(source.size() - length + 1);
+        messages.push_back(source.substr(offset, length));
+    }
+    std::string chosen = engines.Chosen() + std::to_string(count) + " messages, " + std::to_string(threads) +
+                         " threads" + (fromFiles ? ", from files" : "");
+    if (set.Requests().empty()) {
+        ExpectRaised("MemoryLanes", Raised([&] { digest::MemoryLanes(set, {}); }), "MemoryLanes: Digest set is empty.");
+        ExpectRaised("FileLanes", Raised([&] { digest::FileLanes(set, {plan.messageFile}); }),
+                     "FileLanes: Digest set is empty.");
+        return;
+    }
+    const auto expect = [&](std::size_t i, const digest::TMultiHash& values) {
+        const std::string got = Joined(Described(values));
+        const std::string want = Joined(Expected(set, messages[i]));
+        if (got != want) {
+            Fail("many-message digest", chosen + ": message " + std::to_string(i) + " of " +
+                                            std::to_string(messages[i].size()) + " bytes gave\n" + got +
+                                            "expected\n" + want);
+        }
+    };
+    if (!fromFiles) {
+        std::vector<digest::TLanesMessage> list;
+        for (const std::string& message : messages) list.push_back({message.data(), message.size()});
+        const std::vector<digest::TMultiHash> values = digest::MemoryLanes(set, list, threads);
+        if (values.size() != count) Fail("MemoryLanes", chosen + ": " + std::to_string(values.size()) + " values");
+        for (std::size_t i = 0; i < count; ++i) expect(i, values[i]);
+        return;
+    }
+    // One more name, of no file, somewhere among them.
+    static std::vector<MemoryFile> files = [] {
+        std::vector<MemoryFile> made;
+        for (std::size_t i = 0; i < kLaneFiles; ++i) made.emplace_back("lane");
+        return made;
+    }();
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) names.push_back(files[i].Fill(messages[i]));
+    const std::size_t missing = choices.Below(count + 1);
+    names.insert(names.begin() + static_cast<std::ptrdiff_t>(missing), "/proc/self/fd/-1");
+    messages.insert(messages.begin() + static_cast<std::ptrdiff_t>(missing), "");
+    const std::vector<digest::TLanesFileResult> results = digest::FileLanes(set, names, threads);
+    if (results.size() != names.size()) Fail("FileLanes", chosen + ": " + std::to_string(results.size()) + " results");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i == missing) {
+            const std::string raised = Raised([&] {
+                if (results[i].Error) std::rethrow_exception(results[i].Error);
+            });
+            if (raised != "EFOpenError: Unable to open file \"/proc/self/fd/-1\"" || !results[i].Hash.empty()) {
+                Fail("FileLanes", chosen + ": the missing file gave \"" + raised + "\"");
+            }
+        } else {
+            if (results[i].Error) Fail("FileLanes", chosen + ": an error for file " + std::to_string(i));
+            expect(i, results[i].Hash);
+        }
+    }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -778,5 +863,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Choices choices(multiSeed);
     CheckMulti(plan, choices);
+    // The same seed, scrambled, makes the choices of the many messages.
+    Choices laneChoices(multiSeed ^ 0xA5C3F00DA5C3F00Du);
+    CheckLanes(plan, laneChoices);
     return 0;
 }

@@ -19,21 +19,6 @@ using namespace testing_support;
 
 namespace {
 
-// A random set: up to 25 requests drawn from the nineteen digests, the
-// variable-length ones with random whole-byte lengths up to past the rate.
-TMultiSet RandomSet() {
-    TMultiSet set;
-    const std::size_t count = 1 + RandomBelow(25);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t pick = RandomBelow(19);
-        if (pick == 0) set.AddMD5();
-        else if (pick == 1) set.AddSHA1();
-        else if (pick < 8) set.AddSHA2(static_cast<TSHA2HashSize>(pick - 2));
-        else set.AddSHA3(static_cast<TKeccakHashSize>(pick - 8), static_cast<std::uint32_t>(8 * RandomBelow(300)));
-    }
-    return set;
-}
-
 // Every form of the one-pass digest for `message` gives the units' values.
 void ExpectEveryForm(const TMultiSet& set, const std::string& message, const TempDir* files = nullptr) {
     SCOPED_TRACE("message of " + std::to_string(message.size()) + " bytes, " +

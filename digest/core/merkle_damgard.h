@@ -77,15 +77,22 @@ public:
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         const std::size_t whole = size - size % kBlock;
         Buffer(hash, bytes, whole);
-
-        const std::size_t tail = size - whole;
-        const std::size_t padded = (tail + 1 + T::kLengthBytes + kBlock - 1) / kBlock * kBlock;
-        std::uint8_t scratch[2 * kBlock] = {};
-        if (tail != 0) std::memcpy(scratch, bytes + whole, tail);
-        scratch[tail] = 0x80;
-        StoreLength(scratch + padded - T::kLengthBytes, length);
-        Buffer(hash, scratch, padded);
+        std::uint8_t scratch[2 * kBlock];
+        Buffer(hash, scratch, Pad(scratch, bytes + whole, size - whole, length));
         return hash;
+    }
+
+    // Writes the final blocks of a message: its last `tail` bytes (fewer
+    // than a block), 0x80, zeros, and `length` in the last kLengthBytes
+    // bytes; returns their size, one block or two.
+    static std::size_t Pad(std::uint8_t (&out)[2 * kBlock], const std::uint8_t* bytes, std::size_t tail,
+                           BitLength length) noexcept {
+        const std::size_t padded = (tail + 1 + T::kLengthBytes + kBlock - 1) / kBlock * kBlock;
+        std::memset(out, 0, padded);
+        if (tail != 0) std::memcpy(out, bytes, tail);
+        out[tail] = 0x80;
+        StoreLength(out + padded - T::kLengthBytes, length);
+        return padded;
     }
 
     // Digest of up to `count` bytes of a stream, read in pieces of
@@ -134,7 +141,7 @@ public:
     }
 
 private:
-    static void StoreLength(std::uint8_t* field, BitLength length) {
+    static void StoreLength(std::uint8_t* field, BitLength length) noexcept {
         if constexpr (T::kLengthBytes == 8) {
             StoreWord<std::uint64_t, T::kOrder>(field, length.Low);
         } else if constexpr (T::kOrder == ByteOrder::Big) {

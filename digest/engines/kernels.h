@@ -42,6 +42,26 @@ void MixedPortable(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const
 void MixedSeparate(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
                    std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
 
+// The lanes families' engines that run everywhere, lane after lane:
+// "portable" on the portable kernels above, "separate" on the chosen engine
+// of the single family.
+void MD5LanesPortable(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                      std::size_t count) noexcept;
+void MD5LanesSeparate(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                      std::size_t count) noexcept;
+void SHA1LanesPortable(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                       std::size_t count) noexcept;
+void SHA1LanesSeparate(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                       std::size_t count) noexcept;
+void SHA256LanesPortable(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                         std::size_t count) noexcept;
+void SHA256LanesSeparate(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                         std::size_t count) noexcept;
+void SHA512LanesPortable(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                         std::size_t count) noexcept;
+void SHA512LanesSeparate(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                         std::size_t count) noexcept;
+
 #if DIGEST_X86_ENGINES
 void SHA1ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA256ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
@@ -65,6 +85,24 @@ void KeccakSpongesAvx512(std::uint64_t* const* lanes, const std::uint8_t* const*
                          std::size_t sponges, std::size_t steps) noexcept;
 void KeccakSpongesAvx2(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
                        std::size_t sponges, std::size_t steps) noexcept;
+// Several messages at once, one per vector lane (the shape CompressLanes32/64
+// of registry.h); the number of lanes each takes is given in its file.
+void MD5LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                    std::size_t count) noexcept;
+void SHA1LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                     std::size_t count) noexcept;
+void SHA256LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                       std::size_t count) noexcept;
+void SHA512LanesAvx512(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                       std::size_t count) noexcept;
+void MD5LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                  std::size_t count) noexcept;
+void SHA1LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                   std::size_t count) noexcept;
+void SHA256LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                     std::size_t count) noexcept;
+void SHA512LanesAvx2(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                     std::size_t count) noexcept;
 #endif
 
 }  // namespace digest::engines

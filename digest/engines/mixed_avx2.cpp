@@ -23,6 +23,7 @@
 #include "digest/engines/interleave.h"
 #include "digest/engines/kernels.h"
 #include "digest/engines/scalar_rounds.h"
+#include "digest/engines/sha1_constants.h"
 #include "digest/engines/sha2_constants.h"
 
 namespace digest::engines {
@@ -74,7 +75,7 @@ private:
     // Begin), into w_[J % 8] and, plus K, into wk_.
     template <int J>
     [[gnu::always_inline]] void Schedule() {
-        constexpr u32 kK[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
+        constexpr const u32 (&kK)[4] = kSHA1Constants;
         if constexpr (J >= 4) w_[J % 8] = avx2_schedule::SHA1Step<J, avx2_schedule::Ops128>(w_);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(wk_ + 4 * J),
                          _mm_add_epi32(w_[J % 8], _mm_set1_epi32(static_cast<int>(kK[J / 5]))));

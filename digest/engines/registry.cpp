@@ -91,6 +91,45 @@ constexpr Engine<CompressMixed32> kMixed[] = {
     {"portable", Always, MixedPortable},
 };
 
+// The lanes families: the vector engines (one message per 32- or 64-bit
+// lane of one or two registers, their widths those of their files), then
+// the engines that run lane after lane where no vector engine runs.
+constexpr Engine<Lanes32> kMD5Lanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {32, MD5LanesAvx512}},
+    {"avx2", HasAvx2, {16, MD5LanesAvx2}},
+#endif
+    {"separate", Always, {8, MD5LanesSeparate}},
+    {"portable", Always, {8, MD5LanesPortable}},
+};
+
+constexpr Engine<Lanes32> kSHA1Lanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {32, SHA1LanesAvx512}},
+    {"avx2", HasAvx2, {16, SHA1LanesAvx2}},
+#endif
+    {"separate", Always, {8, SHA1LanesSeparate}},
+    {"portable", Always, {8, SHA1LanesPortable}},
+};
+
+constexpr Engine<Lanes32> kSHA256Lanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {32, SHA256LanesAvx512}},
+    {"avx2", HasAvx2, {8, SHA256LanesAvx2}},
+#endif
+    {"separate", Always, {8, SHA256LanesSeparate}},
+    {"portable", Always, {8, SHA256LanesPortable}},
+};
+
+constexpr Engine<Lanes64> kSHA512Lanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {8, SHA512LanesAvx512}},
+    {"avx2", HasAvx2, {4, SHA512LanesAvx2}},
+#endif
+    {"separate", Always, {4, SHA512LanesSeparate}},
+    {"portable", Always, {4, SHA512LanesPortable}},
+};
+
 }  // namespace
 
 // One row per family: its name, its shape and its engines.
@@ -103,11 +142,17 @@ constinit Family<CompressShared32> sha256Shared{"SHA256Shared", kSHA256Shared};
 constinit Family<CompressShared64> sha512Shared{"SHA512Shared", kSHA512Shared};
 constinit Family<KeccakAbsorbSponges> keccakSponges{"KeccakSponges", kKeccakSponges};
 constinit Family<CompressMixed32> mixed{"Mixed", kMixed};
+constinit Family<Lanes32> md5Lanes{"MD5Lanes", kMD5Lanes};
+constinit Family<Lanes32> sha1Lanes{"SHA1Lanes", kSHA1Lanes};
+constinit Family<Lanes32> sha256Lanes{"SHA256Lanes", kSHA256Lanes};
+constinit Family<Lanes64> sha512Lanes{"SHA512Lanes", kSHA512Lanes};
 
 namespace {
 
-FamilyControl* const kAllFamilies[] = {&md5,          &sha1,         &sha256,     &sha512, &keccak,
-                                      &sha256Shared, &sha512Shared, &keccakSponges, &mixed};
+FamilyControl* const kAllFamilies[] = {&md5,          &sha1,          &sha256,        &sha512,
+                                      &keccak,       &sha256Shared,  &sha512Shared,  &keccakSponges,
+                                      &mixed,        &md5Lanes,      &sha1Lanes,     &sha256Lanes,
+                                      &sha512Lanes};
 
 }  // namespace
 

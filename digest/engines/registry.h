@@ -87,11 +87,23 @@ using CompressShared32 = void (*)(std::uint32_t* const* states, std::size_t stat
 using CompressShared64 = void (*)(std::uint64_t* const* states, std::size_t stateCount,
                                   const std::uint8_t* blocks, std::size_t count) noexcept;
 
-// Several messages at once: state i is fed `count` blocks from messages[i].
-using CompressEach32 = void (*)(std::uint32_t* const* states, const std::uint8_t* const* messages,
-                                std::size_t lanes, std::size_t count) noexcept;
-using CompressEach64 = void (*)(std::uint64_t* const* states, const std::uint8_t* const* messages,
-                                std::size_t lanes, std::size_t count) noexcept;
+// Several messages at once, one per lane of a vector register: for each
+// i < lanes (1 to the engine's width), state i is fed `count` consecutive
+// blocks starting at messages[i]. 4, 5 or 8 words and 64-byte blocks (MD5,
+// SHA-1, SHA-256), or 8 words and 128-byte blocks (SHA-512).
+using CompressLanes32 = void (*)(std::uint32_t* const* states, const std::uint8_t* const* messages,
+                                 std::size_t lanes, std::size_t count) noexcept;
+using CompressLanes64 = void (*)(std::uint64_t* const* states, const std::uint8_t* const* messages,
+                                 std::size_t lanes, std::size_t count) noexcept;
+// A lanes engine and how many messages it takes at once.
+struct Lanes32 {
+    std::size_t width;
+    CompressLanes32 run;
+};
+struct Lanes64 {
+    std::size_t width;
+    CompressLanes64 run;
+};
 
 // Sponges: several sponges side by side, of equal or different rates, over
 // the same bytes or over different messages: in each of `steps` steps,
@@ -211,6 +223,13 @@ extern Family<CompressShared32> sha256Shared;      // "SHA256Shared": SHA-224 an
 extern Family<CompressShared64> sha512Shared;      // "SHA512Shared": the four SHA-512 sizes
 extern Family<KeccakAbsorbSponges> keccakSponges;  // "KeccakSponges": sponges of every rate
 extern Family<CompressMixed32> mixed;              // "Mixed": MD5, SHA-1 and SHA-256
+// The lanes families, which feed several messages to as many states at once
+// (one message per vector lane); after their own engines, "separate" (lane
+// after lane through the chosen engine of the single family) and "portable".
+extern Family<Lanes32> md5Lanes;
+extern Family<Lanes32> sha1Lanes;
+extern Family<Lanes32> sha256Lanes;  // also SHA-224
+extern Family<Lanes64> sha512Lanes;  // the four SHA-512 sizes
 
 // Every family, in the order above.
 std::span<FamilyControl* const> AllFamilies() noexcept;

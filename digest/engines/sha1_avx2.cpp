@@ -15,6 +15,7 @@
 #include "digest/engines/avx2_schedule.h"
 #include "digest/engines/kernels.h"
 #include "digest/engines/scalar_rounds.h"
+#include "digest/engines/sha1_constants.h"
 
 namespace digest::engines {
 
@@ -23,7 +24,7 @@ namespace {
 using u32 = std::uint32_t;
 
 // One constant for each group of 20 rounds.
-constexpr u32 kK[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
+constexpr const u32 (&kK)[4] = kSHA1Constants;
 
 // The schedules of a pair of blocks: step j (0 to 19) makes words 4j to
 // 4j + 3 of both blocks (those of the first in the low half) and stores them,

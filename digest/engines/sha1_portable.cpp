@@ -4,14 +4,12 @@
 #include <utility>
 
 #include "digest/engines/kernels.h"
+#include "digest/engines/sha1_constants.h"
 #include "digest/engines/word_ops.h"
 
 namespace digest::engines {
 
 namespace {
-
-// One constant for each group of 20 steps.
-constexpr std::uint32_t kK[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
 
 // One step: e += Rol(a, 5) + f(b, c, d) + K + W[t]; b = Rol(b, 30). The
 // words then change roles instead of places. Only the last 16 schedule words
@@ -30,7 +28,7 @@ inline void Step(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32
     } else {
         f = (b & c) | ((b | c) & d);  // Maj
     }
-    e += Rol(a, 5) + f + kK[I / 20] + w[I % 16];
+    e += Rol(a, 5) + f + kSHA1Constants[I / 20] + w[I % 16];
     b = Rol(b, 30);
 }
 

@@ -1,5 +1,6 @@
-// The SHA-2 round constants (FIPS 180-4, sections 4.2.2 and 4.2.3), shared by
-// every compression engine of the SHA-2 unit.
+// The SHA-2 round constants (FIPS 180-4, sections 4.2.2 and 4.2.3) and
+// rotation amounts (sections 4.1.2 and 4.1.3), shared by every compression
+// engine of the SHA-2 unit.
 #pragma once
 
 #include <cstdint>
@@ -39,5 +40,14 @@ inline constexpr std::uint64_t kRoundConstants64[80] = {
     0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc, 0x431d67c49c100d4c,
     0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817,
 };
+
+// The rotations of the round functions Sigma0 and Sigma1, and the rotations
+// and final right shift of the schedule functions sigma0 and sigma1.
+struct SHA2Rotations {
+    unsigned sum0[3], sum1[3], sig0[3], sig1[3];
+};
+
+inline constexpr SHA2Rotations kRotations32{{2, 13, 22}, {6, 11, 25}, {7, 18, 3}, {17, 19, 10}};
+inline constexpr SHA2Rotations kRotations64{{28, 34, 39}, {14, 18, 41}, {1, 8, 7}, {19, 61, 6}};
 
 }  // namespace digest::engines

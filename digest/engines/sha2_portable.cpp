@@ -20,18 +20,14 @@ struct Params32 {
     using Word = std::uint32_t;
     static constexpr const Word* kK = kRoundConstants32;
     static constexpr std::size_t kRounds = 64;
-    // Rotations of the round functions Sigma0 and Sigma1, and the rotations
-    // and final shift of the schedule functions sigma0 and sigma1.
-    static constexpr unsigned kSum0[3] = {2, 13, 22}, kSum1[3] = {6, 11, 25};
-    static constexpr unsigned kSig0[3] = {7, 18, 3}, kSig1[3] = {17, 19, 10};
+    static constexpr const SHA2Rotations& kRotations = kRotations32;
 };
 
 struct Params64 {
     using Word = std::uint64_t;
     static constexpr const Word* kK = kRoundConstants64;
     static constexpr std::size_t kRounds = 80;
-    static constexpr unsigned kSum0[3] = {28, 34, 39}, kSum1[3] = {14, 18, 41};
-    static constexpr unsigned kSig0[3] = {1, 8, 7}, kSig1[3] = {19, 61, 6};
+    static constexpr const SHA2Rotations& kRotations = kRotations64;
 };
 
 template <class W>
@@ -49,7 +45,7 @@ inline W Sig(W x, const unsigned (&r)[3]) {
 template <class P, unsigned I, class W = typename P::Word>
 inline void Expand(W* w) {
     if constexpr (I >= 16) {
-        w[I % 16] += Sig(w[(I - 2) % 16], P::kSig1) + w[(I - 7) % 16] + Sig(w[(I - 15) % 16], P::kSig0);
+        w[I % 16] += Sig(w[(I - 2) % 16], P::kRotations.sig1) + w[(I - 7) % 16] + Sig(w[(I - 15) % 16], P::kRotations.sig0);
     }
 }
 
@@ -58,9 +54,9 @@ inline void Expand(W* w) {
 // instead of places.
 template <class P, class W = typename P::Word>
 inline void Round(W a, W b, W c, W& d, W e, W f, W g, W& h, W wk) {
-    const W t1 = h + Sum(e, P::kSum1) + (((f ^ g) & e) ^ g) + wk;
+    const W t1 = h + Sum(e, P::kRotations.sum1) + (((f ^ g) & e) ^ g) + wk;
     d += t1;
-    h = t1 + Sum(a, P::kSum0) + ((a & b) | ((a | b) & c));
+    h = t1 + Sum(a, P::kRotations.sum0) + ((a & b) | ((a | b) & c));
 }
 
 // Round t works on (a, ..., h) rotated right by t mod 8 places.

@@ -5,6 +5,8 @@
 //   FAULT_PATH         the file name, exactly as the program opens it
 //   FAULT_OPEN_FAILS   n: the n-th open of that file fails with EACCES
 //   FAULT_READ_FAILS   n: every read through the n-th open of it fails with EIO
+//   FAULT_READ_AFTER   b: with FAULT_READ_FAILS, those reads first deliver b
+//                      bytes in all as usual, so that the file fails part-way
 //   FAULT_ALLOC_FAILS  n: from the first open of that file on, every
 //                      allocation of n bytes or more (malloc, calloc,
 //                      realloc and the aligned forms, and so operator new)
@@ -143,8 +145,16 @@ std::FILE* fopen64(const char* path, const char* mode) {
 ssize_t read(int fd, void* buffer, size_t count) {
     static auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
     if (fd >= 0 && fd == g_failingFd) {
-        errno = EIO;
-        return -1;
+        static std::size_t delivered = 0;
+        const std::size_t allowed = static_cast<std::size_t>(Setting("FAULT_READ_AFTER"));
+        if (delivered >= allowed) {
+            errno = EIO;
+            return -1;
+        }
+        if (count > allowed - delivered) count = allowed - delivered;
+        const ssize_t got = real(fd, buffer, count);
+        if (got > 0) delivered += static_cast<std::size_t>(got);
+        return got;
     }
     return real(fd, buffer, count);
 }

@@ -9,7 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "digest/catalogue.h"
 #include "digest/multi.h"
+#include "support/oracle.h"
 
 namespace testing_support {
 
@@ -57,6 +59,18 @@ inline std::vector<std::string> Expected(const digest::TMultiSet& set, const std
     std::vector<std::string> texts;
     for (const digest::TMultiRequest& request : set.Requests()) texts.push_back(Describe(UnitValue(request, message)));
     return texts;
+}
+
+// A random set: up to 25 requests drawn from the nineteen digests, the
+// variable-length ones with random whole-byte lengths up to past the rate.
+inline digest::TMultiSet RandomSet() {
+    digest::TMultiSet set;
+    const std::size_t count = 1 + RandomBelow(25);
+    for (std::size_t i = 0; i < count; ++i) {
+        set.Add(digest::kDigests[RandomBelow(std::size(digest::kDigests))],
+                static_cast<std::uint32_t>(8 * RandomBelow(300)));
+    }
+    return set;
 }
 
 }  // namespace testing_support

@@ -1,0 +1,74 @@
+// The digests of many messages at once: any set of the suite's digests (see
+// multi.h) of every message of a list, from memory or from named files. Each
+// value is exactly what the units' own entry points give for that message;
+// underneath, the messages go through the processor's vector lanes side by
+// side, one message per lane, and a lane whose message ends takes the next
+// one at once.
+//
+//   digest::TMultiSet set;
+//   set.AddSHA2(digest::TSHA2HashSize::sha256);
+//   digest::FileLanes(set, names, [&](std::size_t i, digest::TLanesFileResult& result) {
+//       if (result.Error) report(names[i], result.Error);       // as FileSHA2 would raise
+//       else print(digest::MultiToStr(result.Hash[0]), names[i]);
+//   });
+//
+// Memory: the file forms read each file in pieces and keep no more files open
+// than there are lanes, so that what they hold does not grow with the number
+// or the size of the files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "digest/export.h"
+#include "digest/multi.h"
+
+namespace digest {
+
+// A message in memory.
+struct TLanesMessage {
+    const void* Buffer = nullptr;
+    std::size_t Size = 0;
+};
+
+// The digests of every message, in the order of the messages; Threads as in
+// MemoryMulti (1, the default, starts none; each thread runs lanes of its
+// own). An empty set raises Exception.
+DIGEST_API std::vector<TMultiHash> MemoryLanes(const TMultiSet& Set, std::span<const TLanesMessage> Messages,
+                                               unsigned Threads = 1);
+
+// The outcome for one file: its digests, or (Hash empty) the error object
+// that the units' own file entry points raise for it (EFOpenError,
+// EReadError, ...), to be rethrown or shown.
+struct TLanesFileResult {
+    TMultiHash Hash;
+    std::exception_ptr Error;
+};
+
+// Called with each file's index in the list and its outcome, in the order of
+// the list, as soon as that file and those before it are done; from one
+// thread at a time, the caller's. An exception it raises stops the work and
+// comes out of FileLanes.
+using TLanesFileHandler = std::function<void(std::size_t Index, TLanesFileResult& Result)>;
+
+struct TLanesOptions {
+    // How many threads share the files (1 starts none).
+    unsigned Threads = 1;
+    // Called after each read with the number of bytes it gave, from one
+    // thread at a time, not necessarily the caller's.
+    std::function<void(std::uint64_t Bytes)> Progress;
+};
+
+// The digests of every named file, one file's failure never touching
+// another's value. An empty set raises Exception before any file is opened.
+DIGEST_API void FileLanes(const TMultiSet& Set, const std::vector<std::string>& FileNames,
+                          const TLanesFileHandler& Handler, const TLanesOptions& Options = {});
+DIGEST_API std::vector<TLanesFileResult> FileLanes(const TMultiSet& Set, const std::vector<std::string>& FileNames,
+                                                   unsigned Threads = 1);
+
+}  // namespace digest
