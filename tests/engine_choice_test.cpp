@@ -92,6 +92,10 @@ TEST(EngineChoice, EachFamilyUsesTheFirstEngineOfItsTableThatThisProcessorRuns) 
          {{"avx512", x86, o.avx512Bmi2}, {"avx2", x86, o.avx2Bmi2}, separate, portable}},
         {&engines::keccakSponges, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::mixed, {{"sha-ni", x86, o.shaNi}, {"avx2-bmi2", x86, o.avx2Bmi2}, separate, portable}},
+        {&engines::md5Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
+        {&engines::sha1Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
+        {&engines::sha256Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
+        {&engines::sha512Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
     };
     ASSERT_EQ(std::size(tables), engines::AllFamilies().size()) << "a family without a table here";
     for (const Table& table : tables) {
