@@ -141,4 +141,42 @@ TYPED_TEST(DigestFamily, WideStringDigestsUtf16CodeUnitsLowByteFirst) {
     EXPECT_EQ(U::Hex(U::WideString(u"")), TestFixture::Oracle(""));
 }
 
+// Text is read right-aligned, a short one gaining leading zeros and a long one
+// losing its leading characters, so no length is a fault in itself; a
+// character that is not a hexadecimal digit among the digest's digits is. The
+// Try form then returns false and leaves `out` as it was (the sponges' empties
+// it), the Default form returns the fallback; the digest's own text, in either
+// case, parses back to the digest through both.
+TYPED_TEST(DigestFamily, TryAndDefaultParseFormsSwallowOnlyBadText) {
+    using U = TypeParam;
+    const typename U::Hash x = U::String("x"), y = U::String("y");
+    const std::string good = U::ToStr(x);
+    const std::size_t n = good.size();
+    std::vector<std::string> bad = {std::string(n, ' '), "0x", "00g" + good.substr(1)};
+    for (const std::string pair : {"$1", "+1", "-1", " 1", "1 ", "0x", "g0"}) {
+        bad.push_back(pair + good.substr(2));
+        bad.push_back(good.substr(0, n / 2) + pair + good.substr(n / 2 + 2));
+        bad.push_back(good.substr(0, n - 2) + pair);
+    }
+    for (const std::string& text : bad) {
+        typename U::Hash out = x;
+        EXPECT_FALSE(U::TryParse(text, out)) << '"' << text << '"';
+        if constexpr (U::kTryEmptiesOnFailure) {
+            EXPECT_TRUE(out.Data.empty() && out.HashBits == 0) << '"' << text << '"';
+        } else {
+            EXPECT_TRUE(U::Same(out, x)) << "touched by \"" << text << '"';
+        }
+        EXPECT_TRUE(U::Same(U::ParseDef(text, y), y)) << '"' << text << '"';
+    }
+    for (int round = 0; round < 20; ++round) {
+        const typename U::Hash hash = U::String(RandomBytes(RandomBelow(100)));
+        for (const std::string& text : {U::ToStr(hash), U::Hex(hash)}) {
+            typename U::Hash parsed = y;
+            ASSERT_TRUE(U::TryParse(text, parsed)) << text;
+            EXPECT_TRUE(U::Same(parsed, hash)) << text;
+            EXPECT_TRUE(U::Same(U::ParseDef(text, y), hash)) << text;
+        }
+    }
+}
+
 }  // namespace

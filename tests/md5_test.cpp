@@ -88,20 +88,6 @@ TEST(MD5, RejectsPairsThatAreNotTwoHexDigits) {
             EXPECT_STREQ(error.ClassName(), "EConvertError");
             EXPECT_EQ(error.Message(), "\"$" + std::string(pair) + "\" is an invalid integer");
         }
-        TMD5Hash untouched = StringMD5("x");
-        EXPECT_FALSE(TryStrToMD5(text, untouched));
-        EXPECT_TRUE(SameMD5(untouched, StringMD5("x")));
-        EXPECT_TRUE(SameMD5(StrToMD5Def(text, StringMD5("y")), StringMD5("y")));
-    }
-}
-
-TEST(MD5, TextRoundTrips) {
-    for (int round = 0; round < 50; ++round) {
-        const TMD5Hash hash = StringMD5(RandomBytes(RandomBelow(100)));
-        TMD5Hash parsed{};
-        ASSERT_TRUE(TryStrToMD5(MD5ToStr(hash), parsed));
-        EXPECT_TRUE(SameMD5(parsed, hash));
-        EXPECT_TRUE(SameMD5(StrToMD5Def(MD5ToStr(hash), TMD5Hash{}), hash));
     }
 }
 

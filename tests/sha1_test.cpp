@@ -79,21 +79,6 @@ TEST(SHA1, ParsesRightAlignedWordGroups) {
     }
 }
 
-TEST(SHA1, TryAndDefaultSwallowOnlyParseFailures) {
-    const TSHA1Hash x = StringSHA1("x"), y = StringSHA1("y");
-    for (const std::string& bad : {std::string("$1234567") + std::string(32, '0'),
-                                   std::string(39, '0') + "-", std::string(40, ' ')}) {
-        TSHA1Hash untouched = x;
-        EXPECT_FALSE(TryStrToSHA1(bad, untouched)) << bad;
-        EXPECT_TRUE(SameSHA1(untouched, x));
-        EXPECT_TRUE(SameSHA1(StrToSHA1Def(bad, y), y));
-    }
-    TSHA1Hash parsed{};
-    EXPECT_TRUE(TryStrToSHA1(SHA1ToStr(x), parsed));
-    EXPECT_TRUE(SameSHA1(parsed, x));
-    EXPECT_TRUE(SameSHA1(StrToSHA1Def(SHA1ToStr(x), y), x));
-}
-
 TEST(SHA1, BinaryCorrectLaysTheDigestBytesOutInTextOrder) {
     const TSHA1Hash hash = StringSHA1("abc");
     const TSHA1Hash corrected = BinaryCorrectSHA1(hash);

@@ -101,7 +101,9 @@ TYPED_TEST(SHA2Size, ParseFillsTheStateRightPaddedAndRoundTrips) {
     EXPECT_EQ(SizedHash<TypeParam>(tagged).Words, shown.Words);
 }
 
-TYPED_TEST(SHA2Size, TryAndDefaultSwallowOnlyParseFailures) {
+// The record-typed Try and Default forms; the size-tagged ones run in the typed
+// suite over every digest.
+TYPED_TEST(SHA2Size, RecordParseFormsSwallowFailuresAndTaggedFormTakesTheSize) {
     constexpr TSHA2HashSize size = TypeParam::kSize;
     const TSHA2Hash x = StringSHA2(size, "x"), y = StringSHA2(size, "y");
     const std::string bad = "-" + SHA2ToStr(x).substr(1);
@@ -110,11 +112,6 @@ TYPED_TEST(SHA2Size, TryAndDefaultSwallowOnlyParseFailures) {
     EXPECT_FALSE(TryStrToSHA2(bad, record));
     EXPECT_TRUE(SameSHA2(record, SizedHash<TypeParam>(x))) << "left untouched";
     EXPECT_TRUE(SameSHA2(StrToSHA2Def(bad, SizedHash<TypeParam>(y)), SizedHash<TypeParam>(y)));
-
-    TSHA2Hash tagged = x;
-    EXPECT_FALSE(TryStrToSHA2(size, bad, tagged));
-    EXPECT_TRUE(SameSHA2(tagged, x));
-    EXPECT_TRUE(SameSHA2(StrToSHA2Def(size, bad, y), y));
 
     // On success the tagged form takes the requested size.
     TSHA2Hash other{};

@@ -13,6 +13,13 @@
 //   kStreamEntry         the name of its stream entry point, as errors give it
 //   Family()             its engine family
 //   Hex(hash)            lower-case digest text
+//   ToStr(hash)          the unit's own (upper-case) digest text
+//   TryParse(text, out), ParseDef(text, fallback)
+//                        the unit's Try and Default parse forms;
+//                        kTryEmptiesOnFailure says whether a failed Try
+//                        empties `out` (the sponge's variable-length record)
+//                        rather than leaving it as it was
+//   Same(a, b)           the unit's digest comparison
 //   Memory, Hash         (pointer, size)
 //   String, AnsiString   (std::string)
 //   WideString           (std::u16string)
@@ -20,7 +27,7 @@
 //   Blockwise(p, n, cut) whole blocks through the block entry point in two
 //                        calls split at `cut`, the rest through the last-block one
 //   Init(), Update(c, p, n), Final(c), FinalWith(c, p, n)
-// MD5 and SHA-1 also offer kInitial, ToStr, Compare, Buffer and
+// MD5 and SHA-1 also offer kInitial, Compare, Buffer and
 // LastBuffer(hash, p, n, bits), their record-level entry points.
 // The variable-length sponges (Keccak_b, SHAKE128, SHAKE256) take their
 // output length from D::bits (256 unless a test sets it); D::kVariable says
@@ -88,6 +95,10 @@ struct Facts {
         static Hash File(const std::string& name) { return digest::File##N(name); }                          \
         static constexpr const Hash& kInitial = digest::Initial##N##State;                                   \
         static std::string ToStr(const Hash& h) { return digest::N##ToStr(h); }                              \
+        static constexpr bool kTryEmptiesOnFailure = false;                                                  \
+        static bool TryParse(const std::string& t, Hash& out) { return digest::TryStrTo##N(t, out); }       \
+        static Hash ParseDef(const std::string& t, const Hash& f) { return digest::StrTo##N##Def(t, f); }    \
+        static bool Same(const Hash& a, const Hash& b) { return digest::Same##N(a, b); }                     \
         static int Compare(const Hash& a, const Hash& b) { return digest::Compare##N(a, b); }                \
         static void Buffer(Hash& h, const void* p, std::size_t n) { digest::Buffer##N(h, p, n); }            \
         static Hash LastBuffer(const Hash& h, const void* p, std::size_t n, std::uint64_t bits) {            \
@@ -140,6 +151,12 @@ struct SHA2 : Facts<IndexOf(digest::DigestRow(Size))> {
         else return digest::engines::sha512;
     }
     static std::string Hex(const Hash& h) { return LowerHex(digest::SHA2ToStr(h)); }
+    // Through the size-tagged forms.
+    static std::string ToStr(const Hash& h) { return digest::SHA2ToStr(h); }
+    static constexpr bool kTryEmptiesOnFailure = false;
+    static bool TryParse(const std::string& t, Hash& out) { return digest::TryStrToSHA2(Size, t, out); }
+    static Hash ParseDef(const std::string& t, const Hash& f) { return digest::StrToSHA2Def(Size, t, f); }
+    static bool Same(const Hash& a, const Hash& b) { return digest::SameSHA2(a, b); }
     static Hash Memory(const void* p, std::size_t n) { return digest::MemorySHA2(Size, p, n); }
     static Hash HashOf(const void* p, std::size_t n) { return digest::SHA2_Hash(Size, p, n); }
     static Hash String(const std::string& s) { return digest::StringSHA2(Size, s); }
@@ -206,6 +223,11 @@ struct SHA3 : Facts<IndexOf(digest::DigestRow(Size))> {
     using Context = digest::TSHA3Context;
     static digest::engines::FamilyControl& Family() { return digest::engines::keccak; }
     static std::string Hex(const Hash& h) { return LowerHex(digest::SHA3ToStr(h)); }
+    static std::string ToStr(const Hash& h) { return digest::SHA3ToStr(h); }
+    static constexpr bool kTryEmptiesOnFailure = true;
+    static bool TryParse(const std::string& t, Hash& out) { return digest::TryStrToSHA3(Size, t, out); }
+    static Hash ParseDef(const std::string& t, const Hash& f) { return digest::StrToSHA3Def(Size, t, f); }
+    static bool Same(const Hash& a, const Hash& b) { return digest::SameSHA3(a, b); }
     static Hash Memory(const void* p, std::size_t n) { return digest::MemorySHA3(Size, p, n, bits); }
     static Hash HashOf(const void* p, std::size_t n) { return digest::SHA3_Hash(Size, p, n, bits); }
     static Hash String(const std::string& s) { return digest::StringSHA3(Size, s, bits); }
