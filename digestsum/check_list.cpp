@@ -74,7 +74,14 @@ std::optional<TParsedLine> OpenSSLLine(std::string_view line, bool escaped, cons
     if (!algorithm) return std::nullopt;
     const std::size_t close = line.rfind(")= ");
     if (close == std::string_view::npos || close < open + 1) return TParsedLine{};
-    return Entry(line.substr(open + 1, close - open - 1), escaped, algorithm, line.substr(close + 3), rules);
+    const std::string_view digest = line.substr(close + 3);
+    // OpenSSL names no length: a variable-length digest is as long as its
+    // digits (SHAKE-128 writes 128 bits unless told otherwise).
+    if (algorithm->Info->Variable() && digest.size() % 2 == 0 && !digest.empty() &&
+        digest.size() * 4 <= kMaxVariableBits) {
+        algorithm->Bits = static_cast<std::uint32_t>(digest.size() * 4);
+    }
+    return Entry(line.substr(open + 1, close - open - 1), escaped, algorithm, digest, rules);
 }
 
 // "DIGEST  NAME" or "DIGEST *NAME"

@@ -56,8 +56,8 @@ bool ReadList(const std::string& name, std::string& text, int& error, bool& open
             error = errno;
             return false;
         }
-        text.append(piece.data(), static_cast<std::size_t>(got));
         if (got == 0) return true;
+        text.append(piece.data(), static_cast<std::size_t>(got));
     }
 }
 

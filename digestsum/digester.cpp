@@ -62,19 +62,9 @@ void DigestPieces(TDigestJob& job, TProgress& progress) {
             job.Error = errno != 0 ? errno : EIO;
             return;
         }
+        if (got == 0) break;
         digest::UpdateMulti(context, buffer.get(), static_cast<std::size_t>(got));
         progress.Advance(got, job.Name);
-        if (static_cast<std::size_t>(got) < kPiece) {
-            // A short piece is the end, unless a read fails after it.
-            const long long more = file.Read(buffer.get(), kPiece);
-            if (more < 0) {
-                job.Error = errno != 0 ? errno : EIO;
-                return;
-            }
-            if (more == 0) break;
-            digest::UpdateMulti(context, buffer.get(), static_cast<std::size_t>(more));
-            progress.Advance(more, job.Name);
-        }
     }
     job.Values = digest::FinalMulti(context);
 }

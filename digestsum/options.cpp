@@ -252,9 +252,15 @@ int CheckConflicts(const TWritten& written, TOptions& options, std::FILE* err) {
 TParsed ParseOptions(int argc, char* const argv[], std::FILE* out, std::FILE* err) {
     TOptions options;
     TWritten written;
+    // getopt_long names the program by the first word in its messages: the
+    // program's name there, whatever path started it.
+    std::vector<char*> words(argv, argv + argc);
+    std::string name = kProgramName;
+    words[0] = name.data();
+    words.push_back(nullptr);
     ::opterr = 1;
     ::optind = 0;  // a fresh scan, also for a second run in one process
-    for (int c; (c = ::getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr)) != -1;) {
+    for (int c; (c = ::getopt_long(argc, words.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
         switch (c) {
             case 'a': {
                 const std::string words = ::optarg;
@@ -280,10 +286,11 @@ TParsed ParseOptions(int argc, char* const argv[], std::FILE* out, std::FILE* er
             case kProgress: options.Progress = TProgressMode::On; break;
             case kNoProgress: options.Progress = TProgressMode::Off; break;
             case kIgnoreMissing: options.IgnoreMissing = true; break;
-            case kQuiet: options.Quiet = true; break;
-            case kStatus: options.Status = true; break;
+            // --quiet, --status and --warn replace each other, as in md5sum.
+            case kQuiet: options.Quiet = true, options.Status = options.Warn = false; break;
+            case kStatus: options.Status = true, options.Quiet = options.Warn = false; break;
+            case 'w': options.Warn = true, options.Quiet = options.Status = false; break;
             case kStrict: options.Strict = true; break;
-            case 'w': options.Warn = true; break;
             case kHelp: std::fputs(kUsageText, out); return {std::nullopt, kExitOk};
             case kVersion: std::fputs(kVersionText, out); return {std::nullopt, kExitOk};
             default: return {std::nullopt, UsageError(err, "")};  // getopt_long has said why
@@ -300,7 +307,7 @@ TParsed ParseOptions(int argc, char* const argv[], std::FILE* out, std::FILE* er
     }
     if (const int status = ResolveAlgorithms(written, options.Check, options, err)) return {std::nullopt, status};
     if (const int status = CheckConflicts(written, options, err)) return {std::nullopt, status};
-    for (int i = ::optind; i < argc; ++i) options.Files.emplace_back(argv[i]);
+    for (int i = ::optind; i < argc; ++i) options.Files.emplace_back(words[i]);
     if (options.Files.empty()) options.Files.emplace_back(kStandardInputOperand);
     return {std::move(options), kExitOk};
 }

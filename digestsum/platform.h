@@ -52,8 +52,8 @@ public:
     // 0, or the errno of the failure. A folder fails with EISDIR.
     int Open(const std::string& name);
     void OpenStandardInput();
-    // Fills `buffer` as far as the data goes; the bytes read, or -1 with
-    // errno set.
+    // One read of up to `size` bytes: the bytes read (0 at the end), or -1
+    // with errno set.
     long long Read(void* buffer, std::size_t size);
 
 private:

@@ -90,17 +90,10 @@ void TInputFile::OpenStandardInput() {
 }
 
 long long TInputFile::Read(void* buffer, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd_, static_cast<char*>(buffer) + done, size - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, size);
+        if (got >= 0 || errno != EINTR) return got;
     }
-    return static_cast<long long>(done);
 }
 
 bool LibraryOpensName(const std::string&) { return true; }
