@@ -47,11 +47,13 @@ digest_expect_match("${info}" "\n Depends: [^\n]*libc6[^\n]*libstdc\\+\\+6" "mul
 if(SHARED)
   digest_expect_match("${info}" "\n Depends: [^\n]*libdigest1 \\(= 1\\.0\\.0\\)" "multidigest Depends")
 endif()
-foreach(program multidigest sigprint veritag)
+foreach(program multidigest sigprint veritag digestsum)
   digest_expect_match("${contents}" "(^|\n)-rwxr-xr-x root/root \\./usr/bin/${program}\n" "multidigest contents")
   digest_expect_match("${contents}" "\n-rw-r--r-- root/root \\./usr/share/man/man1/${program}\\.1\\.gz\n"
                       "multidigest contents")
 endforeach()
+digest_expect_match("${contents}" "\n-rw-r--r-- root/root \\./usr/share/bash-completion/completions/digestsum\n"
+                    "multidigest contents")
 if(contents MATCHES "/include/|\\.a\n|cmake|pkgconfig")
   message(FATAL_ERROR "the library's files are in the programs' package:\n${contents}")
 endif()

@@ -7,8 +7,9 @@ set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
 digest_run(out ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 
-set(expected bin/multidigest bin/sigprint bin/veritag
+set(expected bin/multidigest bin/sigprint bin/veritag bin/digestsum
     share/man/man1/multidigest.1.gz share/man/man1/sigprint.1.gz share/man/man1/veritag.1.gz
+    share/man/man1/digestsum.1.gz share/bash-completion/completions/digestsum
     lib/libdigest.a lib/pkgconfig/digest.pc
     lib/cmake/digest/digestConfig.cmake lib/cmake/digest/digestConfigVersion.cmake
     lib/cmake/digest/digestTargets.cmake)
@@ -75,8 +76,13 @@ if(NOT out STREQUAL "900150983cd24fb0d6963f7d28e17f72  ${WORK}/abc.txt\n")
   message(FATAL_ERROR "veritag printed: ${out}")
 endif()
 
+digest_run(out ${prefix}/bin/digestsum ${WORK}/abc.txt)
+if(NOT out STREQUAL "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  ${WORK}/abc.txt\n")
+  message(FATAL_ERROR "digestsum printed: ${out}")
+endif()
+
 # The man pages are the pages of the source tree, compressed.
-foreach(program multidigest sigprint veritag)
+foreach(program multidigest sigprint veritag digestsum)
   digest_run(page gzip -dc ${prefix}/share/man/man1/${program}.1.gz)
   file(READ ${SOURCE}/man/${program}.1 source)
   if(NOT page STREQUAL source)
