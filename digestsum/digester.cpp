@@ -1,11 +1,14 @@
 #include "digestsum/digester.h"
 
 #include <cerrno>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+#include "digestsum/threads.h"
+#if DIGESTSUM_THREADS
+#include <condition_variable>
+#include <thread>
+#endif
 
 #include "digest/errors.h"
 #include "digestsum/platform.h"
@@ -86,6 +89,7 @@ private:
     TProgress& progress_;
 };
 
+#if DIGESTSUM_THREADS
 // Several jobs at once, each on one thread; results handed back in order
 // while later jobs run, at most a few per thread ahead.
 class TParallelDigester final : public TDigester {
@@ -176,6 +180,7 @@ private:
     bool stop_ = false;
     std::exception_ptr failure_;
 };
+#endif
 
 }  // namespace
 
@@ -193,8 +198,12 @@ void DigestJob(TDigestJob& job, unsigned threads, TProgress& progress) {
 }
 
 std::unique_ptr<TDigester> MakeDigester(unsigned threads, TProgress& progress) {
-    if (threads <= 1) return std::make_unique<TSerialDigester>(1, progress);
-    return std::make_unique<TParallelDigester>(threads, progress);
+#if DIGESTSUM_THREADS
+    if (threads > 1) return std::make_unique<TParallelDigester>(threads, progress);
+#else
+    static_cast<void>(threads);
+#endif
+    return std::make_unique<TSerialDigester>(1, progress);
 }
 
 }  // namespace digestsum

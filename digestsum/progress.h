@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include "digestsum/threads.h"
+
 namespace digestsum {
 
 class TProgress {
@@ -50,7 +52,7 @@ private:
     TClock::time_point start_;
     TClock::time_point lastDraw_;
     std::atomic<std::int64_t> done_{0};
-    std::mutex mutex_;
+    TMutex mutex_;
     std::string current_;  // guarded by mutex_
     bool shown_ = false;   // guarded by mutex_
 };

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +53,11 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
         text.replace(at, from.size(), to);
     }
     return text;
+}
+
+std::string ReadAll(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A peer's messages as digestsum writes them: its name replaced.
@@ -302,18 +308,6 @@ TEST_F(Digestsum, ChecksTheLinesOfSeveralDigestsOfAFileWithOneRead) {
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, expected) << threads;
     }
-    // The file is opened once for its four lines: a read failure through its
-    // first open fails all of them, and its second would go unnoticed.
-    ProcessOptions faults;
-    faults.environment = ReadFails("a", 1);
-    const ProcessResult failed = RunDigestsum({"-j1", "-c", "list"}, faults);
-    EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.out,
-              "a: FAILED open or read\na: FAILED open or read\na: FAILED open or read\nb: OK\nb: OK\nb: OK\nb: OK\n"
-              "a: FAILED open or read\n");
-    const std::string ioError = "digestsum: a: " + std::string(std::strerror(EIO)) + "\n";
-    EXPECT_EQ(failed.err, ioError + ioError + ioError + ioError +
-                              "digestsum: WARNING: 4 listed files could not be read\n");
 }
 
 TEST_F(Digestsum, EveryDigestMatchesItsUnit) {
@@ -474,30 +468,49 @@ TEST_F(Digestsum, ReportsUnreadableOperandsAndGoesOn) {
     ::mkdir("folder", 0755);
     ::symlink("nowhere", "dangling");
     const std::string a = OpenSslHex("SHA256", "abc") + "  a\n";
-    ProcessOptions faults;
-    faults.environment = ReadFails("a", 1);
     const struct {
         std::vector<std::string> args;
-        ProcessOptions options;
         ProcessResult expected;
     } cases[] = {
         {{"folder", "a", "dangling", "missing file", "a"},
-         {},
          {a + a,
           "digestsum: folder: Is a directory\ndigestsum: dangling: No such file or directory\n"
           "digestsum: 'missing file': No such file or directory\n",
           1}},
-        {{"a", "a"}, faults, {a, "digestsum: a: " + std::string(std::strerror(EIO)) + "\n", 1}},
         {{"-c", "missing list", "-", "folder"},
-         {},
          {"", "digestsum: 'missing list': No such file or directory\n"
               "digestsum: 'standard input': no properly formatted checksum lines found\n"
               "digestsum: folder: read error\n", 1}},
     };
-    for (const auto& c : cases) ExpectSame(RunDigestsum(c.args, c.options), c.expected, c.args[0]);
+    for (const auto& c : cases) ExpectSame(RunDigestsum(c.args), c.expected, c.args[0]);
     // Names in messages are quoted as the peers quote them.
     const std::vector<std::string> odd{"it's", "a b$", "tab\there", "new\nline", "é", "x\xff", "#hash", "a~b"};
     ExpectSame(RunDigestsum(odd), {"", AsOurs(Peer("sha256sum", odd).err, "sha256sum"), 1}, "quoting");
+}
+
+// Read failures made by the preloaded fault-injection library (the 32-bit
+// build is linked statically and takes no preloaded library: these cases run
+// on the native build only).
+TEST_F(Digestsum, ReportsInjectedReadFailures) {
+    Write("a", RandomBytes(100000));
+    Write("b", "b");
+    const std::string ioError = "digestsum: a: " + std::string(std::strerror(EIO)) + "\n";
+    ProcessOptions faults;
+    faults.environment = ReadFails("a", 1);
+    // The run goes on after the file that fails.
+    ExpectSame(RunDigestsum({"-j1", "-a", "md5", "a", "b", "a"}, faults),
+               {OpenSslHex("MD5", "b") + "  b\n" + OpenSslHex("MD5", ReadAll("a")) + "  a\n", ioError, 1}, "operands");
+    // A file is opened once for all its lines in a list: a read failure
+    // through its first open fails all four, its second would go unnoticed.
+    const ProcessResult list = RunDigestsum({"-a", "md5,sha3-256", "-a", "shake128", "-l", "1024", "a", "b"});
+    Write("list", list.out + Peer("sha1sum", {"b", "a"}).out);
+    const ProcessResult failed = RunDigestsum({"-j1", "-c", "list"}, faults);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out,
+              "a: FAILED open or read\na: FAILED open or read\na: FAILED open or read\nb: OK\nb: OK\nb: OK\nb: OK\n"
+              "a: FAILED open or read\n");
+    EXPECT_EQ(failed.err, ioError + ioError + ioError + ioError +
+                              "digestsum: WARNING: 4 listed files could not be read\n");
 }
 
 TEST_F(Digestsum, StopsAtTheFirstWriteThatFails) {
