@@ -17,8 +17,8 @@ struct TOptions {
     // The digests asked for, in the order asked; in check mode the ones whose
     // lines are accepted (empty: any).
     std::vector<TAlgorithm> Algorithms;
-    // Whether -a named one algorithm (a list line without a tag is then of
-    // it, of the length its digits give when the length is variable).
+    // Whether --length was given: in check mode a variable-length digest's
+    // lines must then be of that length, else any length is taken.
     bool LengthGiven = false;
     bool Tagged = false;     // BSD-style lines
     char Marker = ' ';       // '*' with --binary

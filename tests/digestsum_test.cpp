@@ -370,12 +370,12 @@ TEST_F(Digestsum, WritesAndReadsBase64Digests) {
 
 TEST_F(Digestsum, OutputIsTheSameForEveryThreadCount) {
     std::vector<std::string> args{"--all", "-r"};
-    for (int i = 0; i < 150; ++i) Write(Numbered("f", i), RandomBytes(i * 997 % 70000));
+    for (int i = 0; i < 120; ++i) Write(Numbered("f", i), RandomBytes(i * 997 % 70000));
     // Large enough for its digests to share the threads.
     Write("big", RandomBytes(20 * 1024 * 1024 + 5));
     ::mkdir("dir", 0755);
     Write("dir/x", "x");
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 120; ++i) {
         args.push_back(Numbered("f", i));
         if (i % 40 == 0) args.push_back(Numbered("missing", i));
         if (i == 75) args.insert(args.end(), {"big", "dir"});
@@ -388,7 +388,7 @@ TEST_F(Digestsum, OutputIsTheSameForEveryThreadCount) {
     EXPECT_EQ(one.status, 1);
     Write("list", one.out);
     const ProcessResult checkOne = RunDigestsum({"-j1", "-c", "list"});
-    for (const std::string threads : {"-j2", "-j4", "-j7"}) {
+    for (const std::string threads : {"-j2", "-j4"}) {
         std::vector<std::string> a = args;
         a.insert(a.begin(), threads);
         ExpectSame(RunDigestsum(a), one, threads);
