@@ -21,6 +21,7 @@
 #include "digest/sha1.h"
 #include "digest/sha2.h"
 #include "digest/sha3.h"
+#include "digestsum/digestsum.h"
 #include "support/files_fixture.h"
 #include "support/oracle.h"
 #include "support/process.h"
@@ -574,4 +575,17 @@ TEST(DigestsumOptions, RefuseBadRequestsWithTheReasonAndStatusOne) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: digestsum [OPTION]... [FILE]...\n", 0), 0u);
     EXPECT_EQ(RunDigestsum({"--version"}).out.rfind("digestsum 1.0\n", 0), 0u);
+}
+
+// The program's logic run in-process over the caller's streams, twice in one
+// process (the option scanner starts afresh each time).
+TEST_F(Digestsum, RunsInProcessOverTheGivenStreams) {
+    Write("a", "abc");
+    for (int run = 0; run < 2; ++run) {
+        const InProcessResult result =
+            RunInProcess(digestsum::run_digestsum, {"digestsum", "-j1", "-a", "md5,sha1", "a", "missing"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "MD5 (a) = " + OpenSslHex("MD5", "abc") + "\nSHA1 (a) = " + OpenSslHex("SHA1", "abc") + "\n");
+        EXPECT_EQ(result.err, "digestsum: missing: No such file or directory\n");
+    }
 }
