@@ -87,16 +87,19 @@ def digestsum_table():
     ]
     if not shutil.which("rhash"):
         rows = [row for row in rows if row[2][0][0] != "rhash"]
+    # Per row: ours and the peer's (elapsed, cpu) of every run.
     results = {row[0]: ([], []) for row in rows}
     for _ in range(runs):
         for label, mine, peer, cwd in rows:
-            results[label][0].append(timed(mine, cwd)[0])
-            results[label][1].append(timed(peer, cwd)[0])
-    print(f"{'digestsum work':<34}{'ours s':>9}{'peer s':>9}{'ratio':>8}   (medians of {runs})")
+            results[label][0].append(timed(mine, cwd))
+            results[label][1].append(timed(peer, cwd))
+    print(f"{'digestsum work':<34}{'ours s':>9}{'peer s':>9}{'ratio':>8}{'ours cpu':>10}{'peer cpu':>10}{'ratio':>8}"
+          f"   (medians of {runs})")
     for label, _, peer, _ in rows:
-        mine_s = statistics.median(results[label][0])
-        peer_s = statistics.median(results[label][1])
-        print(f"{label:<34}{mine_s:>9.3f}{peer_s:>9.3f}{peer_s / mine_s:>7.2f}x   vs {peer[0][0]}")
+        mine_s, peer_s = (statistics.median(t[0] for t in results[label][i]) for i in (0, 1))
+        mine_c, peer_c = (statistics.median(t[1] for t in results[label][i]) for i in (0, 1))
+        print(f"{label:<34}{mine_s:>9.3f}{peer_s:>9.3f}{peer_s / mine_s:>7.2f}x"
+              f"{mine_c:>10.3f}{peer_c:>10.3f}{peer_c / mine_c:>7.2f}x   vs {peer[0][0]}")
     small = cached_file("/tmp/digest-programs-1MiB", 1 << 20)
     sparse = "/tmp/digest-programs-4GiB-sparse"
     if not os.path.exists(sparse):
