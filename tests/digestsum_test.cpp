@@ -589,3 +589,21 @@ TEST_F(Digestsum, RunsInProcessOverTheGivenStreams) {
         EXPECT_EQ(result.err, "digestsum: missing: No such file or directory\n");
     }
 }
+
+// Lists that verify nothing: every file missing under --ignore-missing, no
+// proper line at all, an empty list; as sha256sum reports them.
+TEST_F(Digestsum, ReportsListsThatVerifyNothingAsThePeer) {
+    Write("all-missing", OpenSslHex("SHA256", "abc") + "  gone\n");
+    Write("improper", "not a line\n\n# comment\n");
+    Write("empty", "");
+    for (const std::string list : {"all-missing", "improper", "empty"}) {
+        for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+                 {}, {"--ignore-missing"}, {"--ignore-missing", "--status"}, {"--ignore-missing", "--quiet"}, {"-w"}}) {
+            std::vector<std::string> args = options;
+            args.insert(args.end(), {"-c", list});
+            const ProcessResult peer = Peer("sha256sum", args);
+            args.insert(args.begin(), {"-a", "sha256"});
+            ExpectSame(RunDigestsum(args), {peer.out, AsOurs(peer.err, "sha256sum"), peer.status}, list);
+        }
+    }
+}
