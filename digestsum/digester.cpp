@@ -57,7 +57,9 @@ void DigestPieces(TDigestJob& job, TProgress& progress) {
         job.Error = error;
         return;
     }
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kPiece]);
+    // One buffer per thread for all its jobs: a fresh one per small file
+    // would cost a mapping of its own.
+    thread_local const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kPiece]);
     digest::TMultiContext context = digest::InitMulti(job.Set);
     for (;;) {
         const long long got = file.Read(buffer.get(), kPiece);
