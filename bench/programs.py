@@ -11,7 +11,8 @@ Named groups (for example sigprint "openssl dgst -sha1") limit the run to those.
 
 runs the digestsum table instead (see digestsum_table below): digestsum
 beside sha256sum, md5sum and rhash on a cached 1 GiB file, check mode on
-5,000 files of 64 KiB, and its peak memory on 1 MiB and a sparse 4 GiB.
+5,000 files of 64 KiB, and its peak memory on 1 MiB and a sparse 4 GiB
+("digestsum-memory" alone runs the last).
 """
 import os
 import resource
@@ -29,8 +30,8 @@ def cached_file(path, size):
     """A file of random bytes, made once, then read into the page cache."""
     if not os.path.exists(path) or os.path.getsize(path) != size:
         with open(path, "wb") as out:
-            for _ in range(size >> 24):
-                out.write(os.urandom(1 << 24))
+            for done in range(0, size, 1 << 24):
+                out.write(os.urandom(min(size - done, 1 << 24)))
     with open(path, "rb") as cached:
         while cached.read(1 << 24):
             pass
@@ -49,17 +50,29 @@ def timed(commands, cwd=None):
 
 
 def peak_kib(command):
-    """The peak resident memory of one run, in KiB."""
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    if status != 0:
-        raise RuntimeError(f"{command} failed")
-    return usage.ru_maxrss
+    """The peak resident memory of one run, in KiB, by /usr/bin/time (the
+    rusage of a child of this process would count the interpreter's own
+    pages, which the child holds until its exec)."""
+    result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True, check=True)
+    return int(result.stderr.split()[-1])
+
+
+def digestsum_memory():
+    """The peak memory of digestsum --all -j2 on 1 MiB and on a sparse 4 GiB."""
+    ours = f"{build}/digestsum/digestsum"
+    small = cached_file("/tmp/digest-programs-1MiB", 1 << 20)
+    sparse = "/tmp/digest-programs-4GiB-sparse"
+    if not os.path.exists(sparse):
+        with open(sparse, "wb") as out:
+            out.truncate(4 << 30)
+    print(f"peak memory --all -j2: 1 MiB {peak_kib([ours, '--all', '-j2', small])} KiB, "
+          f"4 GiB {peak_kib([ours, '--all', '-j2', sparse])} KiB", flush=True)
 
 
 def digestsum_table():
     """The speed table of digestsum: each row ours beside its peer, runs
-    alternating, medians; the ratio is the peer's elapsed time over ours."""
+    alternating, medians; the ratio is the peer's time over ours."""
     ours = f"{build}/digestsum/digestsum"
     big = cached_file("/tmp/digest-programs-1GiB", 1 << 30)
     # 5,000 files of 64 KiB and their SHA256SUMS.
@@ -100,17 +113,13 @@ def digestsum_table():
         mine_c, peer_c = (statistics.median(t[1] for t in results[label][i]) for i in (0, 1))
         print(f"{label:<34}{mine_s:>9.3f}{peer_s:>9.3f}{peer_s / mine_s:>7.2f}x"
               f"{mine_c:>10.3f}{peer_c:>10.3f}{peer_c / mine_c:>7.2f}x   vs {peer[0][0]}")
-    small = cached_file("/tmp/digest-programs-1MiB", 1 << 20)
-    sparse = "/tmp/digest-programs-4GiB-sparse"
-    if not os.path.exists(sparse):
-        with open(sparse, "wb") as out:
-            out.truncate(4 << 30)
-    print(f"peak memory --all -j2: 1 MiB {peak_kib([ours, '--all', '-j2', small])} KiB, "
-          f"4 GiB {peak_kib([ours, '--all', '-j2', sparse])} KiB")
+    sys.stdout.flush()
 
 
-if len(sys.argv) > 3 and sys.argv[3] == "digestsum":
-    digestsum_table()
+if len(sys.argv) > 3 and sys.argv[3] in ("digestsum", "digestsum-memory"):
+    if sys.argv[3] == "digestsum":
+        digestsum_table()
+    digestsum_memory()
     sys.exit(0)
 
 path = "/tmp/digest-programs-256MiB"
