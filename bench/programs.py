@@ -6,9 +6,17 @@ and the CPU (user + system) times.
     taskset -c 1 python3 bench/programs.py build [runs] [group ...]
 
 Named groups (for example sigprint "openssl dgst -sha1") limit the run to those.
+
+    python3 bench/programs.py build [runs] digestsum
+
+runs the digestsum table instead (see digestsum_table below): digestsum
+beside sha256sum, md5sum and rhash on a cached 1 GiB file, check mode on
+5,000 files of 64 KiB, and its peak memory on 1 MiB and a sparse 4 GiB
+("digestsum-memory" alone runs the last).
 """
 import os
 import resource
+import shutil
 import statistics
 import subprocess
 import sys
@@ -16,6 +24,104 @@ import time
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+
+
+def cached_file(path, size):
+    """A file of random bytes, made once, then read into the page cache."""
+    if not os.path.exists(path) or os.path.getsize(path) != size:
+        with open(path, "wb") as out:
+            for done in range(0, size, 1 << 24):
+                out.write(os.urandom(min(size - done, 1 << 24)))
+    with open(path, "rb") as cached:
+        while cached.read(1 << 24):
+            pass
+    return path
+
+
+def timed(commands, cwd=None):
+    """Elapsed and CPU seconds of running the commands one after the other."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    for command in commands:
+        subprocess.run(command, stdout=subprocess.DEVNULL, check=True, cwd=cwd)
+    elapsed = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return elapsed, after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+
+
+def peak_kib(command):
+    """The peak resident memory of one run, in KiB, by /usr/bin/time (the
+    rusage of a child of this process would count the interpreter's own
+    pages, which the child holds until its exec)."""
+    result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True, check=True)
+    return int(result.stderr.split()[-1])
+
+
+def digestsum_memory():
+    """The peak memory of digestsum --all -j2 on 1 MiB and on a sparse 4 GiB."""
+    ours = f"{build}/digestsum/digestsum"
+    small = cached_file("/tmp/digest-programs-1MiB", 1 << 20)
+    sparse = "/tmp/digest-programs-4GiB-sparse"
+    if not os.path.exists(sparse):
+        with open(sparse, "wb") as out:
+            out.truncate(4 << 30)
+    print(f"peak memory --all -j2: 1 MiB {peak_kib([ours, '--all', '-j2', small])} KiB, "
+          f"4 GiB {peak_kib([ours, '--all', '-j2', sparse])} KiB", flush=True)
+
+
+def digestsum_table():
+    """The speed table of digestsum: each row ours beside its peer, runs
+    alternating, medians; the ratio is the peer's time over ours."""
+    ours = f"{build}/digestsum/digestsum"
+    big = cached_file("/tmp/digest-programs-1GiB", 1 << 30)
+    # 5,000 files of 64 KiB and their SHA256SUMS.
+    tree = "/tmp/digest-programs-5000x64KiB"
+    if not os.path.exists(f"{tree}/SHA256SUMS"):
+        os.makedirs(tree, exist_ok=True)
+        for i in range(5000):
+            with open(f"{tree}/f{i:04}", "wb") as out:
+                out.write(os.urandom(64 << 10))
+        with open(f"{tree}/SHA256SUMS", "wb") as out:
+            subprocess.run(["sha256sum"] + [f"f{i:04}" for i in range(5000)], cwd=tree, stdout=out, check=True)
+    for name in os.listdir(tree):
+        cached_file(f"{tree}/{name}", os.path.getsize(f"{tree}/{name}"))
+    # The digests rhash shares with us.
+    shared = ["md5", "sha1", "sha224", "sha256", "sha384", "sha512", "sha3-224", "sha3-256", "sha3-384", "sha3-512"]
+    rows = [
+        ("-a sha256, 1 GiB", [[ours, "-a", "sha256", big]], [["sha256sum", big]], None),
+        ("-a md5, 1 GiB", [[ours, "-a", "md5", big]], [["md5sum", big]], None),
+        ("-a md5,sha1,sha256,sha512 -j1", [[ours, "-j1", "-a", "md5,sha1,sha256,sha512", big]],
+         [["rhash", "--md5", "--sha1", "--sha256", "--sha512", big]], None),
+        ("rhash's 10 shared, -j1", [[ours, "-j1", "-a", ",".join(shared), big]],
+         [["rhash"] + [f"--{name}" for name in shared] + [big]], None),
+        ("-c 5,000 x 64 KiB, -j2", [[os.path.abspath(ours), "-j2", "-c", "SHA256SUMS"]],
+         [["sha256sum", "-c", "SHA256SUMS"]], tree),
+    ]
+    if not shutil.which("rhash"):
+        rows = [row for row in rows if row[2][0][0] != "rhash"]
+    # Per row: ours and the peer's (elapsed, cpu) of every run.
+    results = {row[0]: ([], []) for row in rows}
+    for _ in range(runs):
+        for label, mine, peer, cwd in rows:
+            results[label][0].append(timed(mine, cwd))
+            results[label][1].append(timed(peer, cwd))
+    print(f"{'digestsum work':<34}{'ours s':>9}{'peer s':>9}{'ratio':>8}{'ours cpu':>10}{'peer cpu':>10}{'ratio':>8}"
+          f"   (medians of {runs})")
+    for label, _, peer, _ in rows:
+        mine_s, peer_s = (statistics.median(t[0] for t in results[label][i]) for i in (0, 1))
+        mine_c, peer_c = (statistics.median(t[1] for t in results[label][i]) for i in (0, 1))
+        print(f"{label:<34}{mine_s:>9.3f}{peer_s:>9.3f}{peer_s / mine_s:>7.2f}x"
+              f"{mine_c:>10.3f}{peer_c:>10.3f}{peer_c / mine_c:>7.2f}x   vs {peer[0][0]}")
+    sys.stdout.flush()
+
+
+if len(sys.argv) > 3 and sys.argv[3] in ("digestsum", "digestsum-memory"):
+    if sys.argv[3] == "digestsum":
+        digestsum_table()
+    digestsum_memory()
+    sys.exit(0)
+
 path = "/tmp/digest-programs-256MiB"
 if not os.path.exists(path) or os.path.getsize(path) != 256 << 20:
     with open(path, "wb") as out:

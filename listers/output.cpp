@@ -16,21 +16,30 @@ void print_hex(std::FILE* out, const unsigned char* bytes, std::size_t count) {
     }
 }
 
+bool needs_escape(const char* name, Escaping escaping) {
+    return std::strchr(name, '\n') != nullptr ||
+           (escaping == Escaping::NewlineOrBackslash && std::strchr(name, '\\') != nullptr);
+}
+
+void print_name(std::FILE* out, const char* name, bool escaped) {
+    if (!escaped) {
+        std::fputs(name, out);
+        return;
+    }
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c == '\\') std::fputs("\\\\", out);
+        else if (*c == '\n') std::fputs("\\n", out);
+        else std::fputc(*c, out);
+    }
+}
+
 void print_entry(std::FILE* out, const unsigned char* digest, std::size_t count, const char* separator,
                  const char* name) {
-    const bool escaped = std::strchr(name, '\n') != nullptr;
+    const bool escaped = needs_escape(name, Escaping::Newline);
     if (escaped) std::fputc('\\', out);
     print_hex(out, digest, count);
     std::fputs(separator, out);
-    if (!escaped) {
-        std::fputs(name, out);
-    } else {
-        for (const char* c = name; *c != '\0'; ++c) {
-            if (*c == '\\') std::fputs("\\\\", out);
-            else if (*c == '\n') std::fputs("\\n", out);
-            else std::fputc(*c, out);
-        }
-    }
+    print_name(out, name, escaped);
     std::fputc('\n', out);
 }
 

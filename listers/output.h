@@ -31,6 +31,19 @@ void print_entry(std::FILE* out, const Bytes& digest, const char* separator, con
     print_entry(out, digest.data(), digest.size(), separator, name);
 }
 
+// Which names a list line writes in the escaped form. GNU coreutils escapes
+// a name holding a newline everywhere; in the lines that md5sum and sha256sum
+// write (not in the results of their check mode) also one holding a
+// backslash.
+enum class Escaping { Newline, NewlineOrBackslash };
+
+bool needs_escape(const char* name, Escaping escaping);
+
+// The name as a list line holds it: as it is, or with "\\" for each
+// backslash and "\n" for each newline when `escaped` (the line then starts
+// with a backslash, which the caller writes).
+void print_name(std::FILE* out, const char* name, bool escaped);
+
 // The one line a lister writes when memory runs out: "<program>: memory
 // exhausted".
 void report_memory_exhausted(std::FILE* err, const char* program);

@@ -10,5 +10,5 @@ execute_process(
           -DDIGEST_BUILD_TESTS=OFF -DDIGEST_BUILD_BENCH=OFF -DDIGEST_SANITIZE=OFF
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(
-  COMMAND ${CMAKE_COMMAND} --build ${BINARY} --target sigprint veritag -j 1
+  COMMAND ${CMAKE_COMMAND} --build ${BINARY} --target sigprint veritag digestsum -j 1
   COMMAND_ERROR_IS_FATAL ANY)

@@ -1,4 +1,4 @@
-// The Windows builds of sigprint and veritag. Both targets' programs are
+// The Windows builds of sigprint, veritag and digestsum. Both targets' programs are
 // checked, with the targets' objdump, to be console programs for their
 // machine that need no DLL beyond the system's own; the 64-bit ones are run end to end under Wine, their standard
 // output, standard error (CR LF line ends included) and exit status compared
@@ -32,6 +32,7 @@ const char* const kMissingTools =
 
 std::string Sigprint(const std::string& dir) { return dir + "/sigprint/sigprint.exe"; }
 std::string Veritag(const std::string& dir) { return dir + "/veritag/veritag.exe"; }
+std::string Digestsum(const std::string& dir) { return dir + "/digestsum/digestsum.exe"; }
 
 // Text as a Windows program in text mode writes it.
 std::string Crlf(const std::string& text) {
@@ -95,7 +96,7 @@ TEST(WindowsBuilds, AreConsoleProgramsForTheirMachineNeedingOnlySystemDlls) {
         std::string format;
     } builds[] = {{kX86_64Dir, X86_64_OBJDUMP, "pei-x86-64"}, {kI686Dir, I686_OBJDUMP, "pei-i386"}};
     for (const auto& build : builds) {
-        for (const std::string& program : {Sigprint(build.dir), Veritag(build.dir)}) {
+        for (const std::string& program : {Sigprint(build.dir), Veritag(build.dir), Digestsum(build.dir)}) {
             const ProcessResult headers = RunProcess({build.objdump, "-p", program});
             ASSERT_EQ(headers.status, 0) << headers.err;
             std::istringstream lines(headers.out);
@@ -202,4 +203,24 @@ TEST_F(WindowsRun, StopAtTheFirstLineThatCannotBeWrittenAndNameItsError) {
         EXPECT_EQ(result.out, "") << label;
         EXPECT_EQ(result.err, c.err) << label;
     }
+}
+
+// digestsum takes its names from the wide-character command line and writes
+// them as UTF-8: a name outside any ANSI code page (Greek, Cyrillic and a
+// character beyond the 16-bit plane together) is digested, listed, checked
+// from the list and reported when missing.
+TEST_F(WindowsRun, DigestsumTakesNamesOutsideTheAnsiCodePage) {
+    const std::string name = "\xce\xb1\xce\xb2\xd0\xb3-\xf0\x9f\x98\x80.txt";
+    const std::string contents = "a\r\nb\x1a" "c\n";
+    Write(name, contents);
+    const std::string line = OpenSslHex("SHA256", contents) + "  " + name + "\n";
+    const ProcessResult listed = RunWine(Digestsum(kX86_64Dir), {name, "missing-\xd0\xb3"});
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_EQ(listed.out, Crlf(line));
+    EXPECT_EQ(listed.err, Crlf("digestsum: missing-\xd0\xb3: No such file or directory\n"));
+    Write("list", line);
+    const ProcessResult checked = RunWine(Digestsum(kX86_64Dir), {"-c", "list"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, Crlf(name + ": OK\n"));
+    EXPECT_EQ(checked.err, "");
 }

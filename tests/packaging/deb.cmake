@@ -80,6 +80,8 @@ foreach(program ${PROGRAMS})
   digest_expect_match("${contents}" "\n-rw-r--r-- root/root \\./usr/share/man/man1/${program}\\.1\\.gz\n"
                       "multidigest contents")
 endforeach()
+digest_expect_match("${contents}" "\n-rw-r--r-- root/root \\./usr/share/bash-completion/completions/digestsum\n"
+                    "multidigest contents")
 if(contents MATCHES "/include/|\\.a\n|cmake|pkgconfig")
   message(FATAL_ERROR "the library's files are in the programs' package:\n${contents}")
 endif()

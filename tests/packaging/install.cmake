@@ -15,6 +15,7 @@ set(expected ${LIBDIR}/libdigest.a ${LIBDIR}/pkgconfig/digest.pc
 foreach(program ${PROGRAMS})
   list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
 endforeach()
+list(APPEND expected share/bash-completion/completions/digestsum)
 if(SHARED)
   list(APPEND expected ${LIBDIR}/libdigest.so ${LIBDIR}/libdigest.so.1 ${LIBDIR}/libdigest.so.1.0.0
        share/doc/libdigest1/copyright share/doc/libdigest1/changelog.gz)
@@ -77,6 +78,11 @@ endif()
 digest_run(out ${prefix}/bin/veritag ${WORK}/abc.txt)
 if(NOT out STREQUAL "900150983cd24fb0d6963f7d28e17f72  ${WORK}/abc.txt\n")
   message(FATAL_ERROR "veritag printed: ${out}")
+endif()
+
+digest_run(out ${prefix}/bin/digestsum ${WORK}/abc.txt)
+if(NOT out STREQUAL "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  ${WORK}/abc.txt\n")
+  message(FATAL_ERROR "digestsum printed: ${out}")
 endif()
 
 # The man pages are the pages of the source tree, compressed.

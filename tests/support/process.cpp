@@ -112,7 +112,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     return result;
 }
 
-ProcessResult RunOnTerminal(const std::vector<std::string>& argv, unsigned short columns) {
+ProcessResult RunOnTerminal(const std::vector<std::string>& argv, unsigned short columns, TerminalStream terminal) {
     int master = -1, slave = -1;
     termios mode{};
     ::cfmakeraw(&mode);
@@ -128,8 +128,8 @@ ProcessResult RunOnTerminal(const std::vector<std::string>& argv, unsigned short
         ::close(master);
         int devnull = ::open("/dev/null", O_RDONLY);
         ::dup2(devnull, 0);
-        ::dup2(slave, 1);
-        ::dup2(err, 2);
+        ::dup2(terminal == TerminalStream::Output ? slave : err, 1);
+        ::dup2(terminal == TerminalStream::Output ? err : slave, 2);
         Exec(argv);
     }
     // The slave side stays open here until everything is read: once its last
@@ -140,12 +140,13 @@ ProcessResult RunOnTerminal(const std::vector<std::string>& argv, unsigned short
     // input through, so the final one proves that nothing is left.
     if (::fcntl(master, F_SETFL, O_NONBLOCK) != 0) Fail("fcntl");
     ProcessResult result;
+    std::string& shown = terminal == TerminalStream::Output ? result.out : result.err;
     bool ended = false;
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::read(master, buffer, sizeof buffer);
         if (got > 0) {
-            result.out.append(buffer, got);
+            shown.append(buffer, got);
         } else if (got < 0 && errno == EINTR) {
             continue;
         } else if (got < 0 && errno == EAGAIN && !ended) {
@@ -165,7 +166,7 @@ ProcessResult RunOnTerminal(const std::vector<std::string>& argv, unsigned short
     ::close(slave);
     ::close(master);
     if (!ended) result.status = WaitStatus(pid);
-    result.err = ReadAll(err);
+    (terminal == TerminalStream::Output ? result.err : result.out) = ReadAll(err);
     ::close(err);
     return result;
 }

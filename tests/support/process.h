@@ -25,9 +25,15 @@ struct ProcessOptions {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
-// Runs with standard output on a pseudo-terminal of `columns` columns in raw
-// mode, so line ends arrive exactly as written.
-ProcessResult RunOnTerminal(const std::vector<std::string>& argv, unsigned short columns);
+// Which standard stream RunOnTerminal puts on the terminal.
+enum class TerminalStream { Output, Error };
+
+// Runs with standard output (or standard error) on a pseudo-terminal of
+// `columns` columns in raw mode, so line ends arrive exactly as written;
+// what the terminal shows lands in the result's `out` (or `err`), the other
+// stream is captured as usual.
+ProcessResult RunOnTerminal(const std::vector<std::string>& argv, unsigned short columns,
+                            TerminalStream terminal = TerminalStream::Output);
 
 // The programs under test. The end-to-end tests are compiled with the paths
 // of the native build; two environment settings point them at another build

@@ -1,0 +1,235 @@
+// The mode of --check: each list read whole, the lines of one file (of
+// several digests, as a list of several -a holds them) checked with one read
+// of that file, the results written in the list's order, with md5sum -c's
+// messages, summaries and status.
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+
+#include "digestsum/check_list.h"
+#include "digestsum/lines.h"
+#include "digestsum/platform.h"
+#include "digestsum/run_state.h"
+#include "digestsum/texts.h"
+
+namespace digestsum {
+
+namespace {
+
+constexpr const char* kOk = "OK";
+constexpr const char* kFailed = "FAILED";
+constexpr const char* kFailedOpenOrRead = "FAILED open or read";
+constexpr const char* kReadError = "read error";
+constexpr const char* kNoProperLines = "no properly formatted checksum lines found";
+constexpr const char* kNoFileVerified = "no file was verified";
+constexpr std::size_t kListPiece = 64 * 1024;
+
+struct TLine {
+    std::size_t Number = 0;
+    TParsedLine Parsed;
+    std::size_t Job = 0;    // the job of its file
+    std::size_t Value = 0;  // its digest among the job's
+};
+
+struct TCounts {
+    std::size_t Improper = 0;
+    std::size_t Unreadable = 0;
+    std::size_t Mismatched = 0;
+    std::size_t Verified = 0;
+    std::size_t Entries = 0;
+};
+
+// The whole list; false with `error` set when it cannot be read.
+bool ReadList(const std::string& name, std::string& text, int& error, bool& opened) {
+    TInputFile file;
+    opened = true;
+    if (name == kStandardInputOperand) {
+        file.OpenStandardInput();
+    } else if ((error = file.Open(name)) != 0) {
+        opened = error != EISDIR;
+        return false;
+    }
+    std::string piece(kListPiece, '\0');
+    for (;;) {
+        const long long got = file.Read(piece.data(), piece.size());
+        if (got < 0) {
+            error = errno;
+            return false;
+        }
+        if (got == 0) return true;
+        text.append(piece.data(), static_cast<std::size_t>(got));
+    }
+}
+
+std::string Plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+class TListCheck {
+public:
+    TListCheck(TRun& run, const std::string& list) : run_(run), list_(list) {
+        const TOptions& options = run.Options();
+        rules_.Algorithms = options.Algorithms;
+        rules_.LengthGiven = options.LengthGiven;
+        shownList_ = QuoteName(list == kStandardInputOperand ? kStandardInputName : list);
+    }
+
+    void Run() {
+        std::string text;
+        int error = 0;
+        bool opened = true;
+        if (!ReadList(list_, text, error, opened)) {
+            // A folder opens but cannot be read, as with md5sum.
+            run_.ReportFailure(list_ == kStandardInputOperand ? kStandardInputName : list_,
+                               opened ? std::strerror(error) : kReadError);
+            return;
+        }
+        Parse(text);
+        run_.Digest(jobs_, [&](TDigestJob& job) { return WriteUpTo(&job - jobs_.data() + 1); });
+        if (!run_.OutputFailed() && WriteUpTo(jobs_.size())) Summarize();
+    }
+
+private:
+    void Parse(const std::string& text) {
+        std::unordered_map<std::string, std::size_t> jobOf;
+        std::size_t number = 0;
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string_view line(text.data() + start, end - start);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            start = end + 1;
+            TLine entry;
+            entry.Number = ++number;
+            entry.Parsed = ParseListLine(line, rules_);
+            if (entry.Parsed.Kind == TLineKind::Entry) {
+                const TListEntry& parsed = entry.Parsed.Entry;
+                const auto [found, added] = jobOf.try_emplace(parsed.Name, jobs_.size());
+                if (added) {
+                    TDigestJob job;
+                    job.Name = parsed.Name;
+                    job.StandardInput = parsed.Name == kStandardInputOperand;
+                    if (!job.StandardInput) {
+                        const TFileStatus status = StatusOf(job.Name, true);
+                        if (status.Error == 0 && status.Kind == TFileKind::Regular) job.Size = status.Size;
+                    }
+                    jobs_.push_back(std::move(job));
+                    algorithms_.emplace_back();
+                }
+                entry.Job = found->second;
+                entry.Value = ValueOf(entry.Job, parsed.Algorithm);
+            }
+            lines_.push_back(std::move(entry));
+        }
+    }
+
+    // The place of a digest among a job's, added when new.
+    std::size_t ValueOf(std::size_t job, const TAlgorithm& algorithm) {
+        std::vector<TAlgorithm>& asked = algorithms_[job];
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            if (asked[i] == algorithm) return i;
+        }
+        asked.push_back(algorithm);
+        jobs_[job].Set.Add(*algorithm.Info, algorithm.Bits);
+        return asked.size() - 1;
+    }
+
+    // Writes the results of the lines up to the first whose file is not
+    // among the first `done` jobs; false once standard output has failed.
+    bool WriteUpTo(std::size_t done) {
+        for (; next_ < lines_.size(); ++next_) {
+            const TLine& line = lines_[next_];
+            if (line.Parsed.Kind == TLineKind::Entry && line.Job >= done) break;
+            WriteResult(line);
+            if (!run_.OutputWritten()) return false;
+        }
+        return true;
+    }
+
+    void WriteResult(const TLine& line) {
+        const TOptions& options = run_.Options();
+        if (line.Parsed.Kind == TLineKind::Blank) return;
+        if (line.Parsed.Kind == TLineKind::Improper) {
+            ++counts_.Improper;
+            if (options.Warn) {
+                run_.Report(shownList_ + ": " + std::to_string(line.Number) + ": improperly formatted " +
+                            TagWord() + "checksum line");
+            }
+            return;
+        }
+        ++counts_.Entries;
+        const TDigestJob& job = jobs_[line.Job];
+        const std::string& name = line.Parsed.Entry.Name;
+        if (job.Error != 0) {
+            if (job.Error == ENOENT && options.IgnoreMissing) return;
+            ++counts_.Unreadable;
+            run_.ReportFailure(name, TRun::FailureText(job));
+            if (!options.Status) WriteCheckResult(run_.Out(), name, kFailedOpenOrRead);
+            return;
+        }
+        ++counts_.Verified;
+        const std::optional<std::vector<unsigned char>> actual = FromHex(digest::MultiToStr(job.Values[line.Value]));
+        if (actual != line.Parsed.Entry.Expected) {
+            ++counts_.Mismatched;
+            if (!options.Status) WriteCheckResult(run_.Out(), name, kFailed);
+        } else if (!options.Status && !options.Quiet) {
+            WriteCheckResult(run_.Out(), name, kOk);
+        }
+    }
+
+    // "SHA256 " when one digest is checked, as sha256sum names it.
+    std::string TagWord() const {
+        return rules_.Algorithms.size() == 1 ? rules_.Algorithms[0].Tag() + " " : "";
+    }
+
+    void Summarize() {
+        const TOptions& options = run_.Options();
+        if (counts_.Entries == 0) {
+            run_.Fail();
+            run_.Report(shownList_ + ": " + kNoProperLines);
+            return;
+        }
+        if (!options.Status) {
+            if (counts_.Improper > 0) {
+                run_.Report("WARNING: " + Plural(counts_.Improper, "line is", "lines are") + " improperly formatted");
+            }
+            if (counts_.Unreadable > 0) {
+                run_.Report("WARNING: " + Plural(counts_.Unreadable, "listed file", "listed files") +
+                            " could not be read");
+            }
+            if (counts_.Mismatched > 0) {
+                run_.Report("WARNING: " + Plural(counts_.Mismatched, "computed checksum", "computed checksums") +
+                            " did NOT match");
+            }
+        }
+        if (options.IgnoreMissing && counts_.Verified == 0 && counts_.Unreadable == 0) {
+            run_.Fail();
+            if (!options.Status) run_.Report(shownList_ + ": " + kNoFileVerified);
+        }
+        if (counts_.Unreadable > 0 || counts_.Mismatched > 0 || (options.Strict && counts_.Improper > 0)) {
+            run_.Fail();
+        }
+    }
+
+    TRun& run_;
+    std::string list_;
+    std::string shownList_;
+    TListRules rules_;
+    std::vector<TLine> lines_;
+    std::vector<TDigestJob> jobs_;
+    std::vector<std::vector<TAlgorithm>> algorithms_;
+    std::size_t next_ = 0;
+    TCounts counts_;
+};
+
+}  // namespace
+
+void CheckLists(TRun& run) {
+    for (const std::string& list : run.Options().Files) {
+        TListCheck check(run, list);
+        check.Run();
+        if (run.OutputFailed()) return;
+    }
+}
+
+}  // namespace digestsum

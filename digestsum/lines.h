@@ -1,0 +1,44 @@
+// The lines digestsum writes: digest lines (GNU or BSD style, hexadecimal or
+// base64, newline- or NUL-ended), the results of check mode, and the names
+// in messages on standard error quoted as coreutils quotes them.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace digestsum {
+
+struct TLineFormat {
+    bool Tagged = false;
+    char Marker = ' ';
+    bool Zero = false;
+    bool Base64 = false;
+};
+
+// "HEX  NAME" or "TAG (NAME) = HEX", a name holding a newline or a
+// backslash escaped (not with Zero), the line ended by '\n' or '\0'.
+void WriteDigestLine(std::FILE* out, const TLineFormat& format, const std::string& tag,
+                     const std::vector<unsigned char>& digest, const std::string& name);
+
+// "NAME: RESULT", a name holding a newline escaped as md5sum -c does.
+void WriteCheckResult(std::FILE* out, const std::string& name, const char* result);
+
+// Digest bytes as text and back.
+std::string Hex(const std::vector<unsigned char>& bytes);
+std::string Base64(const std::vector<unsigned char>& bytes);
+// Hexadecimal text of either case, or nothing.
+std::optional<std::vector<unsigned char>> FromHex(std::string_view text);
+// Base64 text (padded) of exactly `bytes` bytes, or nothing.
+std::optional<std::vector<unsigned char>> FromBase64(std::string_view text, std::size_t bytes);
+
+// A name as coreutils shows it in a message: as it is when no character
+// needs quoting, else in single quotes (double quotes when it holds a single
+// quote and nothing special to a shell inside double quotes), characters
+// that cannot be shown as $'\n' or $'\ooo' outside the quotes. Characters
+// of valid UTF-8 sequences are shown, as in a UTF-8 locale.
+std::string QuoteName(std::string_view name);
+
+}  // namespace digestsum

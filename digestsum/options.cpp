@@ -1,0 +1,315 @@
+#include "digestsum/options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <string_view>
+
+#include "digestsum/platform.h"
+#include "digestsum/texts.h"
+
+namespace digestsum {
+
+namespace {
+
+constexpr const char* kUsageText =
+    "Usage: digestsum [OPTION]... [FILE]...\n"
+    "Print or check message digests (MD5, SHA-1, SHA-2, SHA-3, SHAKE, Keccak),\n"
+    "every digest of a file computed in one read.\n"
+    "\n"
+    "With no FILE, or when FILE is -, read standard input.\n"
+    "\n"
+    "Mandatory arguments to long options are mandatory for short options too.\n"
+    "  -a, --algorithm=NAME[,NAME]...  the digests to compute (default sha256);\n"
+    "                          may be repeated. See ALGORITHMS below\n"
+    "      --all             all nineteen digests\n"
+    "  -l, --length=BITS     output length of shake128, shake256 and keccak (a\n"
+    "                          multiple of 8), or the size of sha2 and sha3\n"
+    "  -b, --binary          read in binary mode (marks lines with '*')\n"
+    "  -t, --text            read in text mode (default)\n"
+    "      --tag             create BSD-style lines (the default with several\n"
+    "                          digests)\n"
+    "      --untagged        create GNU-style lines (one digest only)\n"
+    "  -z, --zero            end each output line with NUL, not newline,\n"
+    "                          and disable file name escaping\n"
+    "      --base64          write digests in base64, not hexadecimal\n"
+    "  -c, --check           read digests from the FILEs and check them\n"
+    "  -r, --recursive       digest every regular file under a directory\n"
+    "  -j, --threads=N       digest with N threads (default: the processors\n"
+    "                          available)\n"
+    "      --progress        show a progress line on standard error\n"
+    "      --no-progress     never show it (default: after a second, when\n"
+    "                          standard error is a terminal)\n"
+    "\n"
+    "The following five options are useful only when verifying checksums:\n"
+    "      --ignore-missing  don't fail or report status for missing files\n"
+    "      --quiet           don't print OK for each successfully verified file\n"
+    "      --status          don't output anything, status code shows success\n"
+    "      --strict          exit non-zero for improperly formatted checksum lines\n"
+    "  -w, --warn            warn about improperly formatted checksum lines\n"
+    "\n"
+    "      --help        display this help and exit\n"
+    "      --version     output version information and exit\n"
+    "\n"
+    "ALGORITHMS: md5 sha1 sha224 sha256 sha384 sha512 sha512-224 sha512-256\n"
+    "  sha3-224 sha3-256 sha3-384 sha3-512 shake128 shake256 keccak-224\n"
+    "  keccak-256 keccak-384 keccak-512 keccak (rate 1024, variable length),\n"
+    "  and sha2 or sha3 with --length.\n"
+    "\n"
+    "When checking, the lists may hold lines written by digestsum, md5sum,\n"
+    "sha*sum and cksum (with or without --tag) and by 'openssl dgst'.\n";
+
+constexpr const char* kVersionText =
+    "digestsum 1.0\n"
+    "https://example.org/digest-suite/\n";
+
+enum LongOnly : int {
+    kAll = 256,
+    kTag,
+    kUntagged,
+    kBase64,
+    kIgnoreMissing,
+    kQuiet,
+    kStatus,
+    kStrict,
+    kProgress,
+    kNoProgress,
+    kHelp,
+    kVersion,
+};
+
+constexpr const char* kShortOptions = "a:l:btzcrj:w";
+const option kLongOptions[] = {
+    {"algorithm", required_argument, nullptr, 'a'},
+    {"all", no_argument, nullptr, kAll},
+    {"length", required_argument, nullptr, 'l'},
+    {"binary", no_argument, nullptr, 'b'},
+    {"text", no_argument, nullptr, 't'},
+    {"tag", no_argument, nullptr, kTag},
+    {"untagged", no_argument, nullptr, kUntagged},
+    {"zero", no_argument, nullptr, 'z'},
+    {"base64", no_argument, nullptr, kBase64},
+    {"check", no_argument, nullptr, 'c'},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"threads", required_argument, nullptr, 'j'},
+    {"progress", no_argument, nullptr, kProgress},
+    {"no-progress", no_argument, nullptr, kNoProgress},
+    {"ignore-missing", no_argument, nullptr, kIgnoreMissing},
+    {"quiet", no_argument, nullptr, kQuiet},
+    {"status", no_argument, nullptr, kStatus},
+    {"strict", no_argument, nullptr, kStrict},
+    {"warn", no_argument, nullptr, 'w'},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The options as written, before they are checked against each other.
+struct TWritten {
+    std::vector<std::string> names;  // -a words, split at commas
+    bool all = false;
+    std::optional<std::string> length;
+    bool binary = false;
+    bool text = false;
+    std::optional<bool> tagged;  // the last of --tag and --untagged
+    std::optional<std::string> threads;
+};
+
+int UsageError(std::FILE* err, const std::string& reason) {
+    if (!reason.empty()) std::fprintf(err, "%s: %s\n", kProgramName, reason.c_str());
+    std::fprintf(err, kTryHelp, kProgramName);
+    return kExitFailure;
+}
+
+std::string Quote(std::string_view text) { return std::string(1, '\'').append(text).append(1, '\''); }
+
+int InvalidAlgorithm(std::FILE* err, const std::string& name) {
+    std::fprintf(err, "%s: invalid argument %s for '--algorithm'\n", kProgramName, Quote(name).c_str());
+    std::fputs("Valid arguments are:\n", err);
+    for (const std::string_view valid : AlgorithmNames()) std::fprintf(err, "  - %s\n", Quote(valid).c_str());
+    return UsageError(err, "");
+}
+
+int InvalidLength(std::FILE* err, const std::string& length, const std::string& reason) {
+    std::fprintf(err, "%s: invalid length: %s\n", kProgramName, Quote(length).c_str());
+    std::fprintf(err, "%s: %s\n", kProgramName, reason.c_str());
+    return kExitFailure;
+}
+
+std::string JoinSizes(const std::vector<std::uint32_t>& sizes) {
+    std::string text;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0) text += i + 1 == sizes.size() ? " or " : ", ";
+        text += std::to_string(sizes[i]);
+    }
+    return text;
+}
+
+std::optional<std::uint32_t> ParseNumber(const std::string& text) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The algorithms of the -a words (or --all, or the default) at the length of
+// -l; 0 when all is well, else the status after the reason is written.
+int ResolveAlgorithms(const TWritten& written, bool check, TOptions& options, std::FILE* err) {
+    std::optional<std::uint32_t> bits;
+    if (written.length) {
+        bits = ParseNumber(*written.length);
+        if (!bits || *bits == 0) return InvalidLength(err, *written.length, "length is not a positive number");
+        if (*bits % 8 != 0) return InvalidLength(err, *written.length, "length is not a multiple of 8");
+        if (*bits > kMaxVariableBits) {
+            return InvalidLength(err, *written.length,
+                                 "maximum digest length is " + std::to_string(kMaxVariableBits) + " bits");
+        }
+    }
+    if (written.all && !written.names.empty()) {
+        return UsageError(err, "the --all and --algorithm options are mutually exclusive");
+    }
+    std::vector<std::string> names = written.names;
+    if (written.all) {
+        for (const digest::TDigestInfo& row : digest::DigestCatalogue()) names.emplace_back(row.Name);
+    }
+    // In check mode no -a accepts every digest; otherwise sha256 is the default.
+    if (names.empty() && !check) names.emplace_back("sha256");
+    bool lengthUsed = false;
+    for (const std::string& name : names) {
+        if (!FamilySizes(name).empty()) {
+            const std::vector<std::uint32_t> sizes = FamilySizes(name);
+            if (!bits) {
+                return UsageError(err, "--algorithm=" + name + " requires --length " + JoinSizes(sizes));
+            }
+            const digest::TDigestInfo* row = FamilyMember(name, *bits);
+            if (row == nullptr) {
+                return InvalidLength(err, *written.length,
+                                     "the lengths of " + name + " are " + JoinSizes(sizes));
+            }
+            options.Algorithms.push_back({row, row->DigestBits});
+            lengthUsed = true;
+            continue;
+        }
+        const digest::TDigestInfo* row = digest::FindDigest(name);
+        if (row == nullptr) return InvalidAlgorithm(err, name);
+        if (row->Variable() && bits) lengthUsed = true;
+        options.Algorithms.push_back({row, row->Variable() && bits ? *bits : row->DefaultBits});
+    }
+    if (bits && !lengthUsed) {
+        return UsageError(err, "--length is only supported with --algorithm=shake128, shake256, keccak, sha2 or sha3");
+    }
+    options.LengthGiven = bits.has_value();
+    return 0;
+}
+
+// The conflicts of check mode and of the output options; 0 or the status.
+int CheckConflicts(const TWritten& written, TOptions& options, std::FILE* err) {
+    if (options.Check) {
+        if (written.tagged) return UsageError(err, "the --tag and --untagged options are meaningless when verifying checksums");
+        if (written.binary || written.text) {
+            return UsageError(err, "the --binary and --text options are meaningless when verifying checksums");
+        }
+        if (options.Zero) return UsageError(err, "the --zero option is not supported when verifying checksums");
+        if (options.Recursive) return UsageError(err, "the --recursive option is meaningless when verifying checksums");
+        return 0;
+    }
+    const struct {
+        bool set;
+        const char* name;
+    } checkOnly[] = {{options.IgnoreMissing, "--ignore-missing"}, {options.Quiet, "--quiet"},
+                     {options.Status, "--status"},                {options.Strict, "--strict"},
+                     {options.Warn, "--warn"}};
+    for (const auto& option : checkOnly) {
+        if (option.set) {
+            return UsageError(err, std::string("the ") + option.name +
+                                       " option is meaningful only when verifying checksums");
+        }
+    }
+    const bool several = options.Algorithms.size() > 1;
+    if (several && written.tagged == false) {
+        return UsageError(err, "the --untagged option needs a single algorithm");
+    }
+    options.Tagged = written.tagged.value_or(several);
+    if (options.Tagged && written.text && !written.binary) {
+        return UsageError(err, "--tag does not support --text mode");
+    }
+    if (options.Tagged) {
+        // A tag must read back as the digest that wrote it.
+        for (const TAlgorithm& algorithm : options.Algorithms) {
+            if (AlgorithmOfTag(algorithm.Tag()) != algorithm) {
+                return UsageError(err, "the tag of " + std::string(algorithm.Info->Name) + " at " +
+                                           std::to_string(algorithm.Bits) + " bits would name " +
+                                           std::string(AlgorithmOfTag(algorithm.Tag())->Info->Name) +
+                                           "; use --untagged");
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+TParsed ParseOptions(int argc, char* const argv[], std::FILE* out, std::FILE* err) {
+    TOptions options;
+    TWritten written;
+    // getopt_long names the program by the first word in its messages: the
+    // program's name there, whatever path started it.
+    std::vector<char*> words(argv, argv + argc);
+    std::string name = kProgramName;
+    words[0] = name.data();
+    words.push_back(nullptr);
+    ::opterr = 1;
+    ::optind = 0;  // a fresh scan, also for a second run in one process
+    for (int c; (c = ::getopt_long(argc, words.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
+        switch (c) {
+            case 'a': {
+                const std::string words = ::optarg;
+                for (std::size_t start = 0;;) {
+                    const std::size_t comma = words.find(',', start);
+                    written.names.push_back(words.substr(start, comma - start));
+                    if (comma == std::string::npos) break;
+                    start = comma + 1;
+                }
+                break;
+            }
+            case kAll: written.all = true; break;
+            case 'l': written.length = ::optarg; break;
+            case 'b': written.binary = true; options.Marker = '*'; break;
+            case 't': written.text = true; options.Marker = ' '; break;
+            case kTag: written.tagged = true; break;
+            case kUntagged: written.tagged = false; break;
+            case 'z': options.Zero = true; break;
+            case kBase64: options.Base64 = true; break;
+            case 'c': options.Check = true; break;
+            case 'r': options.Recursive = true; break;
+            case 'j': written.threads = ::optarg; break;
+            case kProgress: options.Progress = TProgressMode::On; break;
+            case kNoProgress: options.Progress = TProgressMode::Off; break;
+            case kIgnoreMissing: options.IgnoreMissing = true; break;
+            // --quiet, --status and --warn replace each other, as in md5sum.
+            case kQuiet: options.Quiet = true, options.Status = options.Warn = false; break;
+            case kStatus: options.Status = true, options.Quiet = options.Warn = false; break;
+            case 'w': options.Warn = true, options.Quiet = options.Status = false; break;
+            case kStrict: options.Strict = true; break;
+            case kHelp: std::fputs(kUsageText, out); return {std::nullopt, kExitOk};
+            case kVersion: std::fputs(kVersionText, out); return {std::nullopt, kExitOk};
+            default: return {std::nullopt, UsageError(err, "")};  // getopt_long has said why
+        }
+    }
+    if (written.threads) {
+        const std::optional<std::uint32_t> threads = ParseNumber(*written.threads);
+        if (!threads || *threads == 0 || *threads > kMaxThreads) {
+            return {std::nullopt, UsageError(err, "invalid number of threads: " + Quote(*written.threads))};
+        }
+        options.Threads = *threads;
+    } else {
+        options.Threads = UsableProcessors();
+    }
+    if (const int status = ResolveAlgorithms(written, options.Check, options, err)) return {std::nullopt, status};
+    if (const int status = CheckConflicts(written, options, err)) return {std::nullopt, status};
+    for (int i = ::optind; i < argc; ++i) options.Files.emplace_back(words[i]);
+    if (options.Files.empty()) options.Files.emplace_back(kStandardInputOperand);
+    return {std::move(options), kExitOk};
+}
+
+}  // namespace digestsum

@@ -1,0 +1,68 @@
+// What differs between the Linux and the Windows build of digestsum: the
+// command line's words, opening and reading files by name, the folders of
+// --recursive, the processors available and whether a stream is a terminal.
+// Names are UTF-8 on Windows (converted from and to the system's wide
+// characters here), bytes as they are elsewhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace digestsum {
+
+// The command line as UTF-8 words: on Windows from the wide-character command
+// line, so that names outside the ANSI code page arrive whole; elsewhere the
+// words as they are.
+std::vector<std::string> CommandLineWords(int argc, char** argv);
+
+// The processors this process may run on; at least 1.
+unsigned UsableProcessors();
+
+bool IsTerminal(std::FILE* stream);
+
+// Standard input and output in binary mode (Windows); nothing elsewhere.
+void UseBinaryStandardStreams();
+
+enum class TFileKind { Regular, Directory, SymbolicLink, Other };
+
+struct TFileStatus {
+    int Error = 0;  // errno of a failed look-up; the rest is then unset
+    TFileKind Kind = TFileKind::Other;
+    std::int64_t Size = 0;
+};
+
+// The file a name leads to (links followed), or the name itself (not followed).
+TFileStatus StatusOf(const std::string& name, bool followLinks);
+
+// The entries of a folder, "." and ".." left out, in no particular order;
+// on failure `error` is set.
+std::vector<std::string> FolderEntries(const std::string& folder, int& error);
+
+// A file opened for reading, or standard input; closed on destruction.
+class TInputFile {
+public:
+    TInputFile() = default;
+    TInputFile(const TInputFile&) = delete;
+    TInputFile& operator=(const TInputFile&) = delete;
+    ~TInputFile();
+
+    // 0, or the errno of the failure. A folder fails with EISDIR.
+    int Open(const std::string& name);
+    void OpenStandardInput();
+    // One read of up to `size` bytes: the bytes read (0 at the end), or -1
+    // with errno set.
+    long long Read(void* buffer, std::size_t size);
+
+private:
+    int fd_ = -1;
+    bool owned_ = false;
+};
+
+// Whether the library's own named-file stream opens `name` as this layer
+// does (on Windows it takes ANSI names only).
+bool LibraryOpensName(const std::string& name);
+
+}  // namespace digestsum

@@ -1,0 +1,101 @@
+#include "digestsum/platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace digestsum {
+
+std::vector<std::string> CommandLineWords(int argc, char** argv) { return {argv, argv + argc}; }
+
+unsigned UsableProcessors() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+#endif
+    const unsigned count = std::thread::hardware_concurrency();
+    return count > 0 ? count : 1;
+}
+
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+void UseBinaryStandardStreams() {}
+
+TFileStatus StatusOf(const std::string& name, bool followLinks) {
+    struct stat info {};
+    TFileStatus status;
+    if ((followLinks ? ::stat(name.c_str(), &info) : ::lstat(name.c_str(), &info)) != 0) {
+        status.Error = errno;
+        return status;
+    }
+    if (S_ISREG(info.st_mode)) status.Kind = TFileKind::Regular;
+    else if (S_ISDIR(info.st_mode)) status.Kind = TFileKind::Directory;
+    else if (S_ISLNK(info.st_mode)) status.Kind = TFileKind::SymbolicLink;
+    status.Size = static_cast<std::int64_t>(info.st_size);
+    return status;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder, int& error) {
+    std::vector<std::string> names;
+    error = 0;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        error = errno;
+        return names;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    return names;
+}
+
+TInputFile::~TInputFile() {
+    if (owned_) ::close(fd_);
+}
+
+int TInputFile::Open(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return EISDIR;
+    }
+    fd_ = fd;
+    owned_ = true;
+    return 0;
+}
+
+void TInputFile::OpenStandardInput() {
+    fd_ = 0;
+    owned_ = false;
+}
+
+long long TInputFile::Read(void* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, size);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+bool LibraryOpensName(const std::string&) { return true; }
+
+}  // namespace digestsum

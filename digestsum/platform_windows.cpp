@@ -1,0 +1,142 @@
+// The Windows layer: names are UTF-8 inside the program and UTF-16 towards
+// the system, so that every name the system can hold works, not only those
+// of the ANSI code page.
+#include "digestsum/platform.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+
+// The wide-character command line, split as the C runtime splits it for
+// wmain; msvcrt.dll exports it (mingw-w64's own start-up calls it).
+extern "C" {
+struct DigestsumStartupInfo {
+    int newmode;
+};
+int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int wildcards, DigestsumStartupInfo* info);
+}
+
+namespace digestsum {
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return {};
+    std::string converted(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, converted.data(), size, nullptr, nullptr);
+    converted.resize(static_cast<std::size_t>(size - 1));
+    return converted;
+}
+
+std::wstring Wide(const std::string& text) {
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    if (size <= 1) return {};
+    std::wstring converted(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, converted.data(), size);
+    converted.resize(static_cast<std::size_t>(size - 1));
+    return converted;
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineWords(int argc, char** argv) {
+    int count = 0;
+    wchar_t** words = nullptr;
+    wchar_t** environment = nullptr;
+    DigestsumStartupInfo info{0};
+    if (__wgetmainargs(&count, &words, &environment, 0, &info) != 0 || words == nullptr || count != argc) {
+        return {argv, argv + argc};
+    }
+    std::vector<std::string> converted;
+    for (int i = 0; i < count; ++i) converted.push_back(Utf8(words[i]));
+    return converted;
+}
+
+unsigned UsableProcessors() {
+    DWORD_PTR process = 0, system = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0) {
+        unsigned count = 0;
+        for (; process != 0; process &= process - 1) ++count;
+        return count;
+    }
+    return 1;
+}
+
+bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
+
+void UseBinaryStandardStreams() {
+    // Standard input is digested byte for byte; standard output stays in
+    // text mode, as in the suite's other Windows programs.
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+}
+
+TFileStatus StatusOf(const std::string& name, bool) {
+    struct _stat64 info {};
+    TFileStatus status;
+    if (::_wstat64(Wide(name).c_str(), &info) != 0) {
+        status.Error = errno;
+        return status;
+    }
+    if ((info.st_mode & _S_IFMT) == _S_IFREG) status.Kind = TFileKind::Regular;
+    else if ((info.st_mode & _S_IFMT) == _S_IFDIR) status.Kind = TFileKind::Directory;
+    status.Size = static_cast<std::int64_t>(info.st_size);
+    return status;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder, int& error) {
+    std::vector<std::string> names;
+    error = 0;
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = ::FindFirstFileW(Wide(folder + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) {
+        error = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+        return names;
+    }
+    do {
+        const std::string name = Utf8(entry.cFileName);
+        // Links (reparse points) below a folder are not followed.
+        if (name != "." && name != ".." && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+            names.push_back(name);
+        }
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    return names;
+}
+
+TInputFile::~TInputFile() {
+    if (owned_) ::_close(fd_);
+}
+
+int TInputFile::Open(const std::string& name) {
+    const TFileStatus status = StatusOf(name, true);
+    if (status.Error == 0 && status.Kind == TFileKind::Directory) return EISDIR;
+    const int fd = ::_wopen(Wide(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) return errno;
+    fd_ = fd;
+    owned_ = true;
+    return 0;
+}
+
+void TInputFile::OpenStandardInput() {
+    fd_ = 0;
+    owned_ = false;
+}
+
+long long TInputFile::Read(void* buffer, std::size_t size) {
+    // _read takes an unsigned int count.
+    const unsigned request = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+    return ::_read(fd_, buffer, request);
+}
+
+bool LibraryOpensName(const std::string& name) {
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+}  // namespace digestsum

@@ -1,0 +1,54 @@
+// What the two modes of a run share: the options, the standard streams, the
+// progress line, and the reports of failures on standard error.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "digestsum/digester.h"
+#include "digestsum/options.h"
+#include "digestsum/progress.h"
+
+namespace digestsum {
+
+class TRun {
+public:
+    TRun(const TOptions& options, std::FILE* out, std::FILE* err) : options_(options), out_(out), err_(err) {}
+
+    const TOptions& Options() const { return options_; }
+    std::FILE* Out() const { return out_; }
+
+    // Digests the jobs, the progress line on standard error when asked for
+    // or when that is a terminal; `done` as TDigester::Run takes it.
+    void Digest(std::span<TDigestJob> jobs, const std::function<bool(TDigestJob&)>& done);
+
+    // "digestsum: NAME: TEXT" on standard error; the run will fail.
+    void ReportFailure(const std::string& name, const std::string& text);
+    // "digestsum: TEXT" on standard error.
+    void Report(const std::string& text);
+    // The system's text for a job's failure.
+    static std::string FailureText(const TDigestJob& job);
+
+    // False, with the report written, once standard output has failed.
+    bool OutputWritten();
+    // The end of the run: standard output flushed; the exit status.
+    int Finish();
+
+    void Fail() { failed_ = true; }
+    bool OutputFailed() const { return outputFailed_; }
+
+private:
+    const TOptions& options_;
+    std::FILE* out_;
+    std::FILE* err_;
+    std::unique_ptr<TProgress> progress_;
+    bool failed_ = false;
+    bool outputFailed_ = false;
+};
+
+// The two modes; each returns when done or when standard output failed.
+void PrintDigests(TRun& run);
+void CheckLists(TRun& run);
+
+}  // namespace digestsum

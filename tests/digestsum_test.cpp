@@ -1,0 +1,609 @@
+// digestsum end to end on temporary files, its standard output, standard
+// error and exit status compared byte for byte. GNU coreutils' md5sum,
+// sha*sum and cksum serve as peers (their lists checked by us, ours by them,
+// their check-mode results as the expected ones), `openssl dgst` writes the
+// OpenSSL lines, and the library's units give every digest.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "digest/catalogue.h"
+#include "digest/md5.h"
+#include "digest/sha1.h"
+#include "digest/sha2.h"
+#include "digest/sha3.h"
+#include "digestsum/digestsum.h"
+#include "support/files_fixture.h"
+#include "support/oracle.h"
+#include "support/process.h"
+
+using namespace testing_support;
+
+namespace {
+
+const std::string kProgram = ProgramPath(DIGESTSUM_BIN);
+const std::string kFaultInjection = ProgramPath(FAULT_INJECTION_LIB);
+
+ProcessResult RunDigestsum(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
+    std::vector<std::string> argv{kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, options);
+}
+
+// A coreutils program (or openssl) found on the path, in a UTF-8 locale, the
+// one whose way of showing names digestsum follows.
+ProcessResult Peer(const std::string& tool, const std::vector<std::string>& args, const std::string& input = "") {
+    std::vector<std::string> argv{"/usr/bin/env", "LC_ALL=C.UTF-8", tool};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ProcessOptions options;
+    options.input = input;
+    return RunProcess(argv, options);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string ReadAll(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A peer's messages as digestsum writes them: its name replaced.
+std::string AsOurs(const std::string& text, const std::string& tool) {
+    return Replaced(text, tool + ": ", "digestsum: ");
+}
+
+// "f12": a prefix and a number.
+std::string Numbered(const std::string& prefix, int number) { return std::string(prefix).append(std::to_string(number)); }
+
+// Where two long texts part: the line of each there.
+std::string FirstDifference(const std::string& ours, const std::string& expected) {
+    std::size_t at = 0;
+    while (at < ours.size() && at < expected.size() && ours[at] == expected[at]) ++at;
+    const std::size_t start = ours.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    return "at byte " + std::to_string(at) + ": ours \"" + ours.substr(from, at - from + 60) + "\", expected \"" +
+           expected.substr(from, at - from + 60) + "\"";
+}
+
+void ExpectSame(const ProcessResult& ours, const ProcessResult& expected, const std::string& label) {
+    EXPECT_EQ(ours.status, expected.status) << label;
+    EXPECT_TRUE(ours.out == expected.out) << label << ": standard output " << FirstDifference(ours.out, expected.out);
+    EXPECT_TRUE(ours.err == expected.err) << label << ": standard error " << FirstDifference(ours.err, expected.err);
+}
+
+// The digest of `data` by a catalogue row, from the row's own unit.
+std::string UnitHex(const digest::TDigestInfo& row, std::uint32_t bits, const std::string& data) {
+    std::string hex;
+    switch (row.Unit) {
+        case digest::TDigestUnit::MD5: hex = digest::MD5ToStr(digest::StringMD5(data)); break;
+        case digest::TDigestUnit::SHA1: hex = digest::SHA1ToStr(digest::StringSHA1(data)); break;
+        case digest::TDigestUnit::SHA2: hex = digest::SHA2ToStr(digest::StringSHA2(row.SHA2Size, data)); break;
+        case digest::TDigestUnit::SHA3: hex = digest::SHA3ToStr(digest::StringSHA3(row.SHA3Size, data, bits)); break;
+    }
+    for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return hex;
+}
+
+// Settings for the preloaded library that makes every read through the
+// `open`-th open of `name` fail.
+std::vector<std::string> ReadFails(const std::string& name, int open) {
+    return {"LD_PRELOAD=" + kFaultInjection, "ASAN_OPTIONS=verify_asan_link_order=0", "FAULT_PATH=" + name,
+            "FAULT_READ_FAILS=" + std::to_string(open)};
+}
+
+using Digestsum = FilesInTempDir;
+
+// Names that lists must carry through: a space, a backslash, a newline, a
+// leading dash, parentheses and an equals sign as in a BSD line.
+const std::vector<std::string> kAwkwardNames = {"plain", "with space", "back\\slash", "new\nline",
+                                                "-dash", "x (1) = y", "both\\and\nnewline"};
+
+}  // namespace
+
+TEST_F(Digestsum, ListsAreCheckedByTheCoreutilsPeers) {
+    std::vector<std::string> names = kAwkwardNames;
+    for (std::size_t i = 0; i < names.size(); ++i) Write(names[i], RandomBytes(i * 1000));
+    std::vector<std::string> operands{"--"};
+    operands.insert(operands.end(), names.begin(), names.end());
+    const struct {
+        std::vector<std::string> ours;
+        std::string peer;
+        std::vector<std::string> peerArgs;
+    } cases[] = {
+        {{"-a", "md5"}, "md5sum", {"-c"}},
+        {{"-a", "sha1", "-b"}, "sha1sum", {"-c"}},
+        {{}, "sha256sum", {"-c"}},
+        {{"-a", "sha512"}, "sha512sum", {"-c"}},
+        {{"-a", "sha2", "-l", "224"}, "sha224sum", {"-c"}},
+        {{"-a", "sha256", "--tag"}, "cksum", {"-a", "sha256", "--check"}},
+        {{"-a", "sha384", "--tag"}, "sha384sum", {"-c"}},
+        {{"-a", "md5", "--tag"}, "cksum", {"-a", "md5", "--check"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.ours;
+        args.insert(args.end(), operands.begin(), operands.end());
+        const ProcessResult list = RunDigestsum(args);
+        ASSERT_EQ(list.status, 0) << c.peer << list.err;
+        Write("list", list.out);
+        std::vector<std::string> peerArgs = c.peerArgs;
+        peerArgs.push_back("list");
+        const ProcessResult checked = Peer(c.peer, peerArgs);
+        EXPECT_EQ(checked.status, 0) << c.peer << checked.err;
+        EXPECT_EQ(checked.err, "") << c.peer;
+        // Every name reported OK, in order.
+        std::string expected;
+        for (const std::string& name : names) {
+            if (name.find('\n') != std::string::npos) {
+                expected.append(1, '\\').append(Replaced(Replaced(name, "\\", "\\\\"), "\n", "\\n"));
+            } else {
+                expected += name;
+            }
+            expected += ": OK\n";
+        }
+        EXPECT_EQ(checked.out, expected) << c.peer;
+    }
+}
+
+TEST_F(Digestsum, WritesTheLinesOfTheCoreutilsPeers) {
+    for (std::size_t i = 0; i < kAwkwardNames.size(); ++i) Write(kAwkwardNames[i], RandomBytes(i * 77 + 3));
+    std::vector<std::string> operands{"--"};
+    operands.insert(operands.end(), kAwkwardNames.begin(), kAwkwardNames.end());
+    const struct {
+        std::vector<std::string> ours;
+        std::string peer;
+        std::vector<std::string> peerArgs;
+    } cases[] = {
+        {{"-a", "md5"}, "md5sum", {}},
+        {{"-a", "md5", "-b"}, "md5sum", {"-b"}},
+        {{"-a", "md5", "--tag"}, "md5sum", {"--tag"}},
+        {{"-a", "sha1", "-z"}, "sha1sum", {"-z"}},
+        {{"-a", "sha256", "--tag", "-z"}, "sha256sum", {"--tag", "-z"}},
+        {{}, "sha256sum", {}},
+        {{"-a", "sha512", "--tag"}, "cksum", {"-a", "sha512"}},
+        {{"-a", "sha384", "--untagged"}, "cksum", {"-a", "sha384", "--untagged"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.ours, peerArgs = c.peerArgs;
+        args.insert(args.end(), operands.begin(), operands.end());
+        peerArgs.insert(peerArgs.end(), operands.begin(), operands.end());
+        ExpectSame(RunDigestsum(args), Peer(c.peer, peerArgs), c.peer);
+    }
+}
+
+TEST_F(Digestsum, ChecksTheListsOfThePeersAsTheyDo) {
+    for (std::size_t i = 0; i < kAwkwardNames.size(); ++i) Write(kAwkwardNames[i], RandomBytes(i * 91));
+    std::vector<std::string> operands{"--"};
+    operands.insert(operands.end(), kAwkwardNames.begin(), kAwkwardNames.end());
+    const struct {
+        std::string peer;
+        std::vector<std::string> peerArgs;
+        std::vector<std::string> ours;  // our options in check mode
+    } cases[] = {
+        {"md5sum", {}, {}},
+        {"md5sum", {"--tag"}, {}},
+        {"sha1sum", {"-b"}, {}},
+        {"sha224sum", {}, {}},
+        {"sha256sum", {}, {"-a", "sha256"}},
+        {"sha256sum", {"--tag"}, {}},
+        {"sha384sum", {"--tag"}, {"-a", "sha384"}},
+        {"sha512sum", {}, {}},
+        {"cksum", {"-a", "sha512"}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> peerArgs = c.peerArgs;
+        peerArgs.insert(peerArgs.end(), operands.begin(), operands.end());
+        const ProcessResult list = Peer(c.peer, peerArgs);
+        ASSERT_EQ(list.status, 0) << c.peer;
+        Write("list", list.out);
+        // One file changed after the list was made.
+        Write("plain", "changed");
+        const ProcessResult expected = Peer(c.peer == "cksum" ? "sha512sum" : c.peer, {"-c", "list"});
+        std::vector<std::string> args = c.ours;
+        args.insert(args.end(), {"-c", "list"});
+        const std::string tool = c.peer == "cksum" ? "sha512sum" : c.peer;
+        ExpectSame(RunDigestsum(args), {expected.out, AsOurs(expected.err, tool), expected.status}, c.peer);
+        Write("plain", RandomBytes(0));
+    }
+}
+
+TEST_F(Digestsum, ChecksOpenSslDgstLines) {
+    Write("a", "abc");
+    Write("b b", RandomBytes(5000));
+    const struct {
+        std::vector<std::string> dgst;
+        std::string out;
+    } cases[] = {
+        {{"-md5"}, "a: OK\nb b: OK\n"},
+        {{"-sha1"}, "a: OK\nb b: OK\n"},
+        {{"-sha256"}, "a: OK\nb b: OK\n"},
+        {{"-sha512-256"}, "a: OK\nb b: OK\n"},
+        {{"-sha3-384"}, "a: OK\nb b: OK\n"},
+        {{"-shake128"}, "a: OK\nb b: OK\n"},
+        {{"-shake256", "-xoflen", "100"}, "a: OK\nb b: OK\n"},
+        {{"-r", "-sha256"}, "a: OK\nb b: OK\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"dgst"};
+        args.insert(args.end(), c.dgst.begin(), c.dgst.end());
+        args.insert(args.end(), {"a", "b b"});
+        const ProcessResult lines = Peer("openssl", args);
+        ASSERT_EQ(lines.status, 0) << lines.err;
+        Write("list", lines.out);
+        const ProcessResult result = RunDigestsum({"-c", "list"});
+        EXPECT_EQ(result.status, 0) << lines.out << result.err;
+        EXPECT_EQ(result.out, c.out) << lines.out;
+        EXPECT_EQ(result.err, "") << lines.out;
+    }
+}
+
+// 2,000 listed files, a few changed, missing and unreadable (a folder and a
+// dangling link), with improperly formatted lines: every check option gives
+// exactly the peer's results, messages and status, with any thread count.
+TEST_F(Digestsum, ChecksALongListExactlyAsThePeers) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 2000; ++i) names.push_back(Write(Numbered("f", i), RandomBytes(i % 300)));
+    for (const std::string tool : {"md5sum", "sha256sum"}) {
+        std::vector<std::string> args{"--"};
+        args.insert(args.end(), names.begin(), names.end());
+        const ProcessResult made = Peer(tool, args);
+        ASSERT_EQ(made.status, 0);
+        std::string list = made.out;
+        list.insert(list.size() / 2, "not a line\n");
+        list += "# a comment\n\nd41d8cd98f00b204e9800998ecf8427e\n";
+        Write("list", list);
+        Write("f10", "changed");
+        Write("f1500", "changed too");
+        ::unlink("f20");
+        ::unlink("f1999");
+        ::unlink("f700");
+        ::mkdir("f700", 0755);
+        ::unlink("f800");
+        ::symlink("nowhere", "f800");
+        const std::vector<std::vector<std::string>> variants = {
+            {}, {"--quiet"}, {"--status"}, {"--ignore-missing"}, {"-w"}, {"--strict"}, {"--quiet", "-w", "--strict"}};
+        for (const auto& variant : variants) {
+            std::vector<std::string> peerArgs = variant;
+            peerArgs.insert(peerArgs.end(), {"-c", "list"});
+            const ProcessResult peer = Peer(tool, peerArgs);
+            const ProcessResult expected{peer.out, AsOurs(peer.err, tool), peer.status};
+            for (const std::string threads : {"-j1", "-j4"}) {
+                std::vector<std::string> ours{"-a", tool == std::string("md5sum") ? "md5" : "sha256", threads};
+                ours.insert(ours.end(), peerArgs.begin(), peerArgs.end());
+                std::string label = std::string(tool) + " " + threads;
+                for (const std::string& word : variant) label += " " + word;
+                ExpectSame(RunDigestsum(ours), expected, label);
+            }
+        }
+        for (const std::string name : {"f10", "f1500", "f20", "f1999", "f700", "f800"}) {
+            ::rmdir(name.c_str());
+            ::unlink(name.c_str());
+            Write(name, RandomBytes(5));
+        }
+    }
+}
+
+TEST_F(Digestsum, ChecksTheLinesOfSeveralDigestsOfAFileWithOneRead) {
+    Write("a", RandomBytes(100000));
+    Write("b", "b");
+    const ProcessResult list = RunDigestsum({"-a", "md5,sha3-256", "-a", "shake128", "-l", "1024", "a", "b"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    // Lines of other lists in between: the results follow the list's order.
+    Write("list", list.out + Peer("sha1sum", {"b", "a"}).out);
+    const std::string expected = "a: OK\na: OK\na: OK\nb: OK\nb: OK\nb: OK\nb: OK\na: OK\n";
+    for (const std::string threads : {"-j1", "-j3"}) {
+        const ProcessResult result = RunDigestsum({threads, "-c", "list"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, expected) << threads;
+    }
+}
+
+TEST_F(Digestsum, EveryDigestMatchesItsUnit) {
+    // Lengths around the blocks and rates, and more than one read piece.
+    const std::size_t sizes[] = {0, 1, 55, 56, 64, 71, 72, 127, 128, 135, 136, 168, 1000, 262147};
+    std::vector<std::string> files, contents;
+    for (const std::size_t size : sizes) {
+        contents.push_back(PatternBytes(size));
+        files.push_back(Write("s" + std::to_string(size), contents.back()));
+    }
+    // The nineteen at their default lengths, then the variable ones at others.
+    std::vector<std::vector<std::string>> runs{{"--all"}};
+    for (const std::string bits : {"8", "1000", "2048"}) runs.push_back({"-a", "shake128,shake256,keccak", "-l", bits});
+    for (const auto& run : runs) {
+        std::vector<std::string> args = run;
+        args.push_back("--tag");
+        args.insert(args.end(), files.begin(), files.end());
+        const ProcessResult result = RunDigestsum(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::string expected;
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            std::vector<const digest::TDigestInfo*> rows;
+            for (const digest::TDigestInfo& row : digest::DigestCatalogue()) rows.push_back(&row);
+            if (run[0] != "--all") rows = {digest::FindDigest("shake128"), digest::FindDigest("shake256"), digest::FindDigest("keccak")};
+            for (const digest::TDigestInfo* row_ : rows) {
+                const digest::TDigestInfo& row = *row_;
+                const std::uint32_t bits = run[0] == "--all" ? row.DefaultBits : std::stoul(run[3]);
+                expected.append(row.Tag);
+                if (row.Variable() && bits != row.DefaultBits) expected.append(1, '-').append(std::to_string(bits));
+                expected.append(" (").append(files[f]).append(") = ").append(UnitHex(row, bits, contents[f])).append(1, '\n');
+            }
+        }
+        EXPECT_TRUE(result.out == expected) << run.back() << FirstDifference(result.out, expected);
+        // Read back by check mode.
+        Write("list", result.out);
+        const ProcessResult checked = RunDigestsum({"--quiet", "-c", "list"});
+        EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    }
+    // Standard input, by name and by default, and sha3 by its size.
+    ProcessOptions input;
+    input.input = contents[5];
+    const digest::TDigestInfo& sha3 = *digest::FindDigest("sha3-512");
+    EXPECT_EQ(RunDigestsum({"-a", "sha3", "-l", "512"}, input).out, UnitHex(sha3, 512, contents[5]) + "  -\n");
+    EXPECT_EQ(RunDigestsum({"-a", "sha3-512", "-"}, input).out, UnitHex(sha3, 512, contents[5]) + "  -\n");
+}
+
+TEST_F(Digestsum, WritesAndReadsBase64Digests) {
+    Write("a", "abc");
+    Write("b", RandomBytes(999));
+    for (const std::string algorithm : {"md5", "sha1", "sha256", "sha512"}) {
+        const ProcessResult base64 = RunProcess(
+            {"/bin/sh", "-c", "for f in a b; do printf '%s  %s\\n' \"$(openssl dgst -" + algorithm +
+                                  " -binary $f | base64 -w0)\" $f; done"});
+        const ProcessResult result = RunDigestsum({"-a", algorithm, "--base64", "a", "b"});
+        EXPECT_EQ(result.out, base64.out) << algorithm;
+        Write("list", result.out);
+        EXPECT_EQ(RunDigestsum({"-a", algorithm, "-c", "list"}).out, "a: OK\nb: OK\n") << algorithm;
+    }
+}
+
+TEST_F(Digestsum, OutputIsTheSameForEveryThreadCount) {
+    std::vector<std::string> args{"--all", "-r"};
+    for (int i = 0; i < 120; ++i) Write(Numbered("f", i), RandomBytes(i * 997 % 70000));
+    // Large enough for its digests to share the threads.
+    Write("big", RandomBytes(20 * 1024 * 1024 + 5));
+    ::mkdir("dir", 0755);
+    Write("dir/x", "x");
+    for (int i = 0; i < 120; ++i) {
+        args.push_back(Numbered("f", i));
+        if (i % 40 == 0) args.push_back(Numbered("missing", i));
+        if (i == 75) args.insert(args.end(), {"big", "dir"});
+    }
+    const ProcessResult one = RunDigestsum([&] {
+        auto a = args;
+        a.insert(a.begin(), "-j1");
+        return a;
+    }());
+    EXPECT_EQ(one.status, 1);
+    Write("list", one.out);
+    const ProcessResult checkOne = RunDigestsum({"-j1", "-c", "list"});
+    for (const std::string threads : {"-j2", "-j4"}) {
+        std::vector<std::string> a = args;
+        a.insert(a.begin(), threads);
+        ExpectSame(RunDigestsum(a), one, threads);
+        ExpectSame(RunDigestsum({threads, "-c", "list"}), checkOne, threads);
+    }
+    // The lone large file alone, its digests spread over the threads.
+    ExpectSame(RunDigestsum({"-j4", "--all", "big"}), RunDigestsum({"-j1", "--all", "big"}), "big");
+}
+
+TEST_F(Digestsum, WalksFoldersInSortedOrderWithoutFollowingLinks) {
+    for (const std::string folder : {"top", "top/b", "top/a", "top/a/z", "other"}) ::mkdir(folder.c_str(), 0755);
+    Write("top/2", "2");
+    Write("top/10", "10");
+    Write("top/b/x", "x");
+    Write("top/a/z/deep", "deep");
+    Write("top/a.txt", "a");
+    Write("other/linked", "linked");
+    ::symlink("../other", "top/link-to-folder");
+    ::symlink("../other/linked", "top/link-to-file");
+    ::symlink("top", "named-link");
+    const auto line = [](const std::string& contents, const std::string& name) {
+        return OpenSslHex("MD5", contents) + "  " + name + "\n";
+    };
+    const ProcessResult result = RunDigestsum({"-a", "md5", "-r", "top", "named-link/b"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, line("10", "top/10") + line("2", "top/2") + line("deep", "top/a/z/deep") +
+                              line("a", "top/a.txt") + line("x", "top/b/x") + line("x", "named-link/b/x"));
+    // Without -r a folder fails as with md5sum, and the run goes on.
+    const ProcessResult plain = RunDigestsum({"-a", "md5", "top", "top/2"});
+    ExpectSame(plain, {line("2", "top/2"), "digestsum: top: Is a directory\n", 1}, "without -r");
+}
+
+// The progress line shows on a terminal's standard error once the run has
+// lasted a second (a named pipe fed slowly keeps it running), is cleared at
+// the end, and never reaches standard output or a standard error that is not
+// a terminal.
+TEST_F(Digestsum, ShowsProgressOnlyOnATerminal) {
+    ASSERT_EQ(::mkfifo("slow", 0644), 0);
+    const auto feed = [] {
+        std::ofstream out("slow", std::ios::binary);
+        out << "ab";
+        out.flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+        out << "c";
+    };
+    const std::string line = OpenSslHex("SHA256", "abc") + "  slow\n";
+    const std::string clear = "\r\x1b[K";
+    const struct {
+        bool terminal;
+        std::vector<std::string> options;
+        bool shown;
+    } cases[] = {{true, {}, true}, {false, {}, false}, {false, {"--progress"}, true}, {true, {"--no-progress"}, false}};
+    for (const auto& c : cases) {
+        std::thread writer(feed);
+        std::vector<std::string> argv{kProgram, "-a", "sha256", "slow"};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv = ProgramCommand(argv);
+        const ProcessResult result = c.terminal ? RunOnTerminal(argv, 80, TerminalStream::Error) : RunProcess(argv);
+        writer.join();
+        const std::string label = (c.terminal ? "terminal " : "pipe ") + std::to_string(c.options.size());
+        EXPECT_EQ(result.status, 0) << label;
+        EXPECT_EQ(result.out, line) << label;
+        if (c.shown) {
+            ASSERT_GE(result.err.size(), 2 * clear.size()) << label;
+            EXPECT_EQ(result.err.substr(0, clear.size()), clear) << label;
+            EXPECT_NE(result.err.find(" B of 0 B, "), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find("slow"), std::string::npos) << result.err;
+            EXPECT_EQ(result.err.substr(result.err.size() - clear.size()), clear) << result.err;
+        } else {
+            EXPECT_EQ(result.err, "") << label;
+        }
+    }
+}
+
+TEST_F(Digestsum, ReportsUnreadableOperandsAndGoesOn) {
+    Write("a", "abc");
+    ::mkdir("folder", 0755);
+    ::symlink("nowhere", "dangling");
+    const std::string a = OpenSslHex("SHA256", "abc") + "  a\n";
+    const struct {
+        std::vector<std::string> args;
+        ProcessResult expected;
+    } cases[] = {
+        {{"folder", "a", "dangling", "missing file", "a"},
+         {a + a,
+          "digestsum: folder: Is a directory\ndigestsum: dangling: No such file or directory\n"
+          "digestsum: 'missing file': No such file or directory\n",
+          1}},
+        {{"-c", "missing list", "-", "folder"},
+         {"", "digestsum: 'missing list': No such file or directory\n"
+              "digestsum: 'standard input': no properly formatted checksum lines found\n"
+              "digestsum: folder: read error\n", 1}},
+    };
+    for (const auto& c : cases) ExpectSame(RunDigestsum(c.args), c.expected, c.args[0]);
+    // Names in messages are quoted as the peers quote them.
+    const std::vector<std::string> odd{"it's", "a b$", "tab\there", "new\nline", "é", "x\xff", "#hash", "a~b"};
+    ExpectSame(RunDigestsum(odd), {"", AsOurs(Peer("sha256sum", odd).err, "sha256sum"), 1}, "quoting");
+}
+
+// Read failures made by the preloaded fault-injection library (the 32-bit
+// build is linked statically and takes no preloaded library: these cases run
+// on the native build only).
+TEST_F(Digestsum, ReportsInjectedReadFailures) {
+    Write("a", RandomBytes(100000));
+    Write("b", "b");
+    const std::string ioError = "digestsum: a: " + std::string(std::strerror(EIO)) + "\n";
+    ProcessOptions faults;
+    faults.environment = ReadFails("a", 1);
+    // The run goes on after the file that fails.
+    ExpectSame(RunDigestsum({"-j1", "-a", "md5", "a", "b", "a"}, faults),
+               {OpenSslHex("MD5", "b") + "  b\n" + OpenSslHex("MD5", ReadAll("a")) + "  a\n", ioError, 1}, "operands");
+    // A file is opened once for all its lines in a list: a read failure
+    // through its first open fails all four, its second would go unnoticed.
+    const ProcessResult list = RunDigestsum({"-a", "md5,sha3-256", "-a", "shake128", "-l", "1024", "a", "b"});
+    Write("list", list.out + Peer("sha1sum", {"b", "a"}).out);
+    const ProcessResult failed = RunDigestsum({"-j1", "-c", "list"}, faults);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out,
+              "a: FAILED open or read\na: FAILED open or read\na: FAILED open or read\nb: OK\nb: OK\nb: OK\nb: OK\n"
+              "a: FAILED open or read\n");
+    EXPECT_EQ(failed.err, ioError + ioError + ioError + ioError +
+                              "digestsum: WARNING: 4 listed files could not be read\n");
+}
+
+TEST_F(Digestsum, StopsAtTheFirstWriteThatFails) {
+    Write("a", "abc");
+    ProcessOptions full;
+    full.stdoutFile = "/dev/full";
+    const std::vector<std::vector<std::string>> runs = {{"a"}, std::vector<std::string>(3000, "a")};
+    for (const auto& args : runs) {
+        const ProcessResult result = RunDigestsum(args, full);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "digestsum: write error: " + std::string(std::strerror(ENOSPC)) + "\n");
+    }
+    Write("list", OpenSslHex("SHA256", "abc") + "  a\n");
+    const ProcessResult checked = RunDigestsum({"-c", "list"}, full);
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.err, "digestsum: write error: " + std::string(std::strerror(ENOSPC)) + "\n");
+}
+
+TEST(DigestsumOptions, RefuseBadRequestsWithTheReasonAndStatusOne) {
+    const std::string tryHelp = "Try 'digestsum --help' for more information.\n";
+    std::string valid = "Valid arguments are:\n";
+    for (const digest::TDigestInfo& row : digest::DigestCatalogue()) valid += "  - '" + std::string(row.Name) + "'\n";
+    valid += "  - 'sha2'\n  - 'sha3'\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"-a", "sha257"}, "digestsum: invalid argument 'sha257' for '--algorithm'\n" + valid + tryHelp},
+        {{"-a", "md5,,sha1"}, "digestsum: invalid argument '' for '--algorithm'\n" + valid + tryHelp},
+        {{"-a", "shake128", "-l", "7"}, "digestsum: invalid length: '7'\ndigestsum: length is not a multiple of 8\n"},
+        {{"-a", "shake128", "-l", "abc"},
+         "digestsum: invalid length: 'abc'\ndigestsum: length is not a positive number\n"},
+        {{"-a", "keccak", "-l", "65544"},
+         "digestsum: invalid length: '65544'\ndigestsum: maximum digest length is 65536 bits\n"},
+        {{"-a", "sha2", "-l", "160"},
+         "digestsum: invalid length: '160'\ndigestsum: the lengths of sha2 are 224, 256, 384 or 512\n"},
+        {{"-a", "sha3"}, "digestsum: --algorithm=sha3 requires --length 224, 256, 384 or 512\n" + tryHelp},
+        {{"-a", "sha256", "-l", "256"},
+         "digestsum: --length is only supported with --algorithm=shake128, shake256, keccak, sha2 or sha3\n" +
+             tryHelp},
+        {{"-a", "md5", "-a", "sha1", "--untagged"}, "digestsum: the --untagged option needs a single algorithm\n" + tryHelp},
+        {{"--all", "-a", "md5"}, "digestsum: the --all and --algorithm options are mutually exclusive\n" + tryHelp},
+        {{"-c", "--tag"},
+         "digestsum: the --tag and --untagged options are meaningless when verifying checksums\n" + tryHelp},
+        {{"-c", "-b"}, "digestsum: the --binary and --text options are meaningless when verifying checksums\n" + tryHelp},
+        {{"-c", "-z"}, "digestsum: the --zero option is not supported when verifying checksums\n" + tryHelp},
+        {{"--quiet"}, "digestsum: the --quiet option is meaningful only when verifying checksums\n" + tryHelp},
+        {{"--tag", "-t"}, "digestsum: --tag does not support --text mode\n" + tryHelp},
+        {{"-a", "keccak", "-l", "256", "--tag"},
+         "digestsum: the tag of keccak at 256 bits would name keccak-256; use --untagged\n" + tryHelp},
+        {{"-j", "0"}, "digestsum: invalid number of threads: '0'\n" + tryHelp},
+        {{"--frobnicate"}, "digestsum: unrecognized option '--frobnicate'\n" + tryHelp},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = RunDigestsum(c.args);
+        EXPECT_EQ(result.status, 1) << c.args[0] << " " << c.args[1 % c.args.size()];
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+    }
+    const ProcessResult help = RunDigestsum({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: digestsum [OPTION]... [FILE]...\n", 0), 0u);
+    EXPECT_EQ(RunDigestsum({"--version"}).out.rfind("digestsum 1.0\n", 0), 0u);
+}
+
+// The program's logic run in-process over the caller's streams, twice in one
+// process (the option scanner starts afresh each time).
+TEST_F(Digestsum, RunsInProcessOverTheGivenStreams) {
+    Write("a", "abc");
+    for (int run = 0; run < 2; ++run) {
+        const InProcessResult result =
+            RunInProcess(digestsum::run_digestsum, {"digestsum", "-j1", "-a", "md5,sha1", "a", "missing"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "MD5 (a) = " + OpenSslHex("MD5", "abc") + "\nSHA1 (a) = " + OpenSslHex("SHA1", "abc") + "\n");
+        EXPECT_EQ(result.err, "digestsum: missing: No such file or directory\n");
+    }
+}
+
+// Lists that verify nothing: every file missing under --ignore-missing, no
+// proper line at all, an empty list; as sha256sum reports them.
+TEST_F(Digestsum, ReportsListsThatVerifyNothingAsThePeer) {
+    Write("all-missing", OpenSslHex("SHA256", "abc") + "  gone\n");
+    Write("improper", "not a line\n\n# comment\n");
+    Write("empty", "");
+    for (const std::string list : {"all-missing", "improper", "empty"}) {
+        for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+                 {}, {"--ignore-missing"}, {"--ignore-missing", "--status"}, {"--ignore-missing", "--quiet"}, {"-w"}}) {
+            std::vector<std::string> args = options;
+            args.insert(args.end(), {"-c", list});
+            const ProcessResult peer = Peer("sha256sum", args);
+            args.insert(args.begin(), {"-a", "sha256"});
+            ExpectSame(RunDigestsum(args), {peer.out, AsOurs(peer.err, "sha256sum"), peer.status}, list);
+        }
+    }
+}
