@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "digest/core/buffers.h"
+#include "digest/core/threads.h"
 #include "digest/core/lanes.h"
 #include "digest/engines/registry.h"
 #include "digest/errors.h"
@@ -163,26 +164,62 @@ private:
     lanes::SpongeTrack* sponges_ = nullptr;
 };
 
-// Runs work(i) on a thread of its own for each i below `threads`; an
-// exception of any of them comes out once all have ended.
+#if DIGEST_HAS_THREADS
+using Mutex = std::mutex;
+using Condition = std::condition_variable;
+template <class M>
+using UniqueLock = std::unique_lock<M>;
+template <class M>
+using LockGuard = std::lock_guard<M>;
+
+// Runs work(i) for each i below `threads`, each on a thread of its own; an
+// exception of any of them comes out once all have ended. The work is shared
+// through the sources, so a thread that cannot be started leaves its share to
+// the others: the calling thread runs the first share that found no thread.
 template <class Work>
 void OnThreads(unsigned threads, Work&& work) {
     std::vector<std::exception_ptr> failures(threads);
     std::vector<std::thread> started;
-    for (unsigned i = 0; i < threads; ++i) {
-        started.emplace_back([&, i] {
-            try {
-                work(i);
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-        });
+    started.reserve(threads);
+    const auto run = [&](unsigned i) {
+        try {
+            work(i);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    unsigned i = 0;
+    try {
+        for (; i < threads; ++i) started.emplace_back(run, i);
+    } catch (...) {
+        run(i);
     }
     for (std::thread& thread : started) thread.join();
     for (const std::exception_ptr& failure : failures) {
         if (failure) std::rethrow_exception(failure);
     }
 }
+#else
+// Without threads the schedulers run one after another on the calling thread
+// (MemoryLanes and FileLanes take one), and nothing waits.
+struct Mutex {
+    void lock() noexcept {}
+    void unlock() noexcept {}
+};
+struct Condition {
+    template <class Lock, class... Predicate>
+    void wait(Lock&, Predicate...) noexcept {}
+    void notify_all() noexcept {}
+};
+template <class M>
+struct UniqueLock {
+    explicit UniqueLock(M&) noexcept {}
+    void lock() noexcept {}
+    void unlock() noexcept {}
+};
+template <class M>
+using LockGuard = UniqueLock<M>;
+#endif
 
 // ---- Memory --------------------------------------------------------------
 
@@ -227,7 +264,7 @@ public:
     // The next file to start; nothing when none is left or, unless `idle`,
     // none may start now (with `idle` it waits until one may).
     std::optional<std::size_t> Take(bool idle) {
-        std::unique_lock lock(mutex_);
+        UniqueLock<Mutex> lock(mutex_);
         for (;;) {
             if (stopped_ || next_ >= count_) return std::nullopt;
             if (next_ < delivered_ + pending_.size()) return next_++;
@@ -238,7 +275,7 @@ public:
 
     // A file's outcome; handed on at once on the caller's thread.
     void Put(std::size_t index, TLanesFileResult result) {
-        std::unique_lock lock(mutex_);
+        UniqueLock<Mutex> lock(mutex_);
         pending_[index % pending_.size()] = std::move(result);
         if (direct_) {
             lock.unlock();
@@ -250,7 +287,7 @@ public:
 
     void Progress(std::uint64_t bytes) {
         if (!progress_) return;
-        std::lock_guard lock(progressMutex_);
+        LockGuard<Mutex> lock(progressMutex_);
         progress_(bytes);
     }
 
@@ -258,7 +295,7 @@ public:
     // in order until all are delivered or Stop().
     void Deliver() {
         for (;;) {
-            std::unique_lock lock(mutex_);
+            UniqueLock<Mutex> lock(mutex_);
             changed_.wait(lock, [&] { return stopped_ || delivered_ == count_ || pending_[Slot()]; });
             if (stopped_ || delivered_ == count_) return;
             lock.unlock();
@@ -267,12 +304,12 @@ public:
     }
 
     bool Stopped() {
-        std::lock_guard lock(mutex_);
+        LockGuard<Mutex> lock(mutex_);
         return stopped_;
     }
 
     void Stop() {
-        std::lock_guard lock(mutex_);
+        LockGuard<Mutex> lock(mutex_);
         stopped_ = true;
         changed_.notify_all();
     }
@@ -282,7 +319,7 @@ private:
 
     void DeliverReady() {
         for (;;) {
-            std::unique_lock lock(mutex_);
+            UniqueLock<Mutex> lock(mutex_);
             if (delivered_ == count_ || !pending_[Slot()]) return;
             TLanesFileResult result = std::move(*pending_[Slot()]);
             pending_[Slot()].reset();
@@ -299,8 +336,8 @@ private:
     const TLanesFileHandler& handler_;
     const std::function<void(std::uint64_t)>& progress_;
     const bool direct_;
-    std::mutex mutex_, progressMutex_;
-    std::condition_variable changed_;
+    Mutex mutex_, progressMutex_;
+    Condition changed_;
     std::vector<std::optional<TLanesFileResult>> pending_;
     std::size_t next_ = 0;
     std::size_t delivered_ = 0;
@@ -394,7 +431,7 @@ private:
 }  // namespace
 
 std::vector<TMultiHash> MemoryLanes(const TMultiSet& Set, std::span<const TLanesMessage> Messages,
-                                    unsigned Threads) {
+                                    [[maybe_unused]] unsigned Threads) {
     const SetTracks checked(Set, "MemoryLanes");
     std::vector<TMultiHash> values(Messages.size());
     std::atomic<std::size_t> next{0};
@@ -402,11 +439,13 @@ std::vector<TMultiHash> MemoryLanes(const TMultiSet& Set, std::span<const TLanes
         MemorySource source(Messages, next, values, tracks);
         lanes::Schedule(source, tracks.Tracks(), tracks.Slots());
     };
-    if (Threads <= 1) {
-        work(checked);
-    } else {
+#if DIGEST_HAS_THREADS
+    if (Threads > 1) {
         OnThreads(Threads, [&](unsigned) { work(SetTracks(Set, "MemoryLanes")); });
+        return values;
     }
+#endif
+    work(checked);
     return values;
 }
 
@@ -414,12 +453,13 @@ void FileLanes(const TMultiSet& Set, const std::vector<std::string>& FileNames, 
                const TLanesOptions& Options) {
     const SetTracks checked(Set, "FileLanes");
     if (FileNames.empty()) return;
-    if (Options.Threads <= 1) {
+    if (Options.Threads <= 1 || !DIGEST_HAS_THREADS) {
         Ordered ordered(FileNames.size(), Handler, Options, true);
         FileSource source(FileNames, ordered, checked);
         lanes::Schedule(source, checked.Tracks(), checked.Slots());
         return;
     }
+#if DIGEST_HAS_THREADS
     // The workers read and digest; the caller's thread hands the outcomes on
     // until all are handed on, or a worker fails.
     Ordered ordered(FileNames.size(), Handler, Options, false);
@@ -449,6 +489,7 @@ void FileLanes(const TMultiSet& Set, const std::vector<std::string>& FileNames, 
     }
     workers.join();
     if (failure) std::rethrow_exception(failure);
+#endif
 }
 
 std::vector<TLanesFileResult> FileLanes(const TMultiSet& Set, const std::vector<std::string>& FileNames,

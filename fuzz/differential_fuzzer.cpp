@@ -757,7 +757,7 @@ void CheckLanes(const Plan& plan, Choices& choices) {
     }
     const auto expect = [&](std::size_t i, const digest::TMultiHash& values) {
         const std::string got = Joined(Described(values));
-        const std::string want = Joined(Expected(set, messages[i]));
+        const std::string want = Joined(testing_support::Expected(set, messages[i]));
         if (got != want) {
             Fail("many-message digest", chosen + ": message " + std::to_string(i) + " of " +
                                             std::to_string(messages[i].size()) + " bytes gave\n" + got +

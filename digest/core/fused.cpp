@@ -8,15 +8,8 @@
 #include <thread>
 #include <utility>
 
-// A C++ runtime without threads (the Windows builds' win32 thread model)
-// feeds the bins one after the other.
-#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
-#define DIGEST_FUSED_THREADS 0
-#else
-#define DIGEST_FUSED_THREADS 1
-#endif
-
 #include "digest/core/buffers.h"
+#include "digest/core/threads.h"
 
 namespace digest::fused {
 
@@ -33,7 +26,7 @@ void FeedEach(std::span<Group* const> groups, const std::uint8_t* data, std::siz
     }
 }
 
-#if DIGEST_FUSED_THREADS
+#if DIGEST_HAS_THREADS
 // The helper threads of one feed: each is joined when the set goes, so that
 // none outlives the bytes and groups it feeds, whatever is raised meanwhile.
 class Helpers {
@@ -220,7 +213,7 @@ void State::Feed(const void* data, std::size_t size, const Assignment& assignmen
     std::vector<const std::vector<Group*>*> left;  // bins that no thread of their own feeds
     left.reserve(helperCount);
     {
-#if DIGEST_FUSED_THREADS
+#if DIGEST_HAS_THREADS
         Helpers helpers(helperCount);
         for (std::size_t b = 1; b < assignment.bins.size(); ++b) {
             if (!helpers.Start([&, b] { FeedEach(assignment.bins[b], bytes, size); })) {
