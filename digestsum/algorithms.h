@@ -23,7 +23,11 @@ struct TAlgorithm {
     // than its default ("SHAKE128-512"), as cksum names BLAKE2b lengths.
     std::string Tag() const;
     std::size_t Bytes() const { return Bits / 8; }
-    bool operator==(const TAlgorithm& other) const { return Info == other.Info && Bits == other.Bits; }
+    // Rows are compared by name: a program linked to the shared library holds
+    // a copy of the catalogue's rows of its own beside the library's, and
+    // FindDigest answers from the library's.
+    bool SameDigest(const TAlgorithm& other) const { return Info->Name == other.Info->Name; }
+    bool operator==(const TAlgorithm& other) const { return SameDigest(other) && Bits == other.Bits; }
 };
 
 // The cksum-style family names that take their size from --length.

@@ -9,7 +9,7 @@ namespace {
 bool Accepted(const TAlgorithm& algorithm, const TListRules& rules) {
     if (rules.Algorithms.empty()) return true;
     for (const TAlgorithm& asked : rules.Algorithms) {
-        if (asked.Info != algorithm.Info) continue;
+        if (!asked.SameDigest(algorithm)) continue;
         if (!asked.Info->Variable() || !rules.LengthGiven || asked.Bits == algorithm.Bits) return true;
     }
     return false;
