@@ -31,17 +31,30 @@ public:
     const char* ClassName() const noexcept override { return "EConvertError"; }
 };
 
-// A named file that cannot be opened for reading.
-class DIGEST_API EFOpenError : public Exception {
+// The failures of a named file carry the system's error number (errno) of
+// the call that failed, 0 when there was none (an entry that opens but is not
+// a regular file), for programs that report it in their own words.
+class DIGEST_API EFileError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EFileError(std::string message, int systemError = 0)
+        : Exception(std::move(message)), systemError_(systemError) {}
+    int SystemError() const noexcept { return systemError_; }
+
+private:
+    int systemError_;
+};
+
+// A named file that cannot be opened for reading.
+class DIGEST_API EFOpenError : public EFileError {
+public:
+    using EFileError::EFileError;
     const char* ClassName() const noexcept override { return "EFOpenError"; }
 };
 
 // A read that failed part-way through a file.
-class DIGEST_API EReadError : public Exception {
+class DIGEST_API EReadError : public EFileError {
 public:
-    using Exception::Exception;
+    using EFileError::EFileError;
     const char* ClassName() const noexcept override { return "EReadError"; }
 };
 

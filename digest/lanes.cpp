@@ -78,10 +78,10 @@ public:
         if (!sha512Sizes_.empty()) slots_ = std::max(slots_, engines::sha512Lanes.Run().width);
         if (!rates_.empty()) slots_ = std::max(slots_, kSpongeWidth);
 
-        if (md5) md5_ = Add<MD5Track>(engines::md5Lanes, std::vector<TMD5Hash>{InitialMD5State});
-        if (sha1) sha1_ = Add<SHA1Track>(engines::sha1Lanes, std::vector<TSHA1Hash>{InitialSHA1State});
-        if (!sha256Sizes_.empty()) sha256_ = Add<SHA256Track>(engines::sha256Lanes, Initial<TSHA2Hash_32>(sha256Sizes_));
-        if (!sha512Sizes_.empty()) sha512_ = Add<SHA512Track>(engines::sha512Lanes, Initial<TSHA2Hash_64>(sha512Sizes_));
+        if (md5) md5_ = Add<MD5Track>(engines::md5Lanes, engines::md5LanesSeparate, std::vector<TMD5Hash>{InitialMD5State});
+        if (sha1) sha1_ = Add<SHA1Track>(engines::sha1Lanes, engines::sha1LanesSeparate, std::vector<TSHA1Hash>{InitialSHA1State});
+        if (!sha256Sizes_.empty()) sha256_ = Add<SHA256Track>(engines::sha256Lanes, engines::sha256LanesSeparate, Initial<TSHA2Hash_32>(sha256Sizes_));
+        if (!sha512Sizes_.empty()) sha512_ = Add<SHA512Track>(engines::sha512Lanes, engines::sha512LanesSeparate, Initial<TSHA2Hash_64>(sha512Sizes_));
         if (!rates_.empty()) {
             auto sponges = std::make_unique<lanes::SpongeTrack>(engines::keccakSponges, slots_, rates_);
             sponges_ = sponges.get();
@@ -126,9 +126,9 @@ public:
     }
 
 private:
-    template <class Track, class Family, class Hash>
-    Track* Add(Family& family, std::vector<Hash> initial) {
-        auto track = std::make_unique<Track>(family, slots_, std::move(initial));
+    template <class Track, class Family, class Lanes, class Hash>
+    Track* Add(Family& family, const Lanes& separate, std::vector<Hash> initial) {
+        auto track = std::make_unique<Track>(family, separate, slots_, std::move(initial));
         Track* added = track.get();
         tracks_.push_back(std::move(track));
         pointers_.push_back(added);
@@ -344,15 +344,19 @@ private:
     bool stopped_ = false;
 };
 
+// The files of one scheduler: at most `most` open at once, so that with
+// several threads a few large files are spread over all of them instead of
+// filling the lanes of the first.
 class FileSource final : public lanes::Source {
 public:
-    FileSource(const std::vector<std::string>& names, Ordered& ordered, const SetTracks& tracks)
-        : names_(names), ordered_(ordered), tracks_(tracks), files_(tracks.Slots()) {
+    FileSource(const std::vector<std::string>& names, Ordered& ordered, const SetTracks& tracks, std::size_t most)
+        : names_(names), ordered_(ordered), tracks_(tracks), files_(tracks.Slots()), most_(most) {
         for (File& file : files_) file.buffer = core::AllocatePiece(kCarry + kPiece);
     }
 
     bool Open(std::size_t slot, bool idle, lanes::Window& window) override {
         File& file = files_[slot];
+        if (!idle && open_ >= most_) return false;
         for (;;) {
             const std::optional<std::size_t> index = ordered_.Take(idle);
             if (!index) return false;
@@ -363,6 +367,7 @@ public:
                 file.read = 0;
                 file.got = 0;
                 Read(file, 0, window);
+                ++open_;
                 return true;
             } catch (const Exception&) {
                 Fail(file);
@@ -375,12 +380,14 @@ public:
         // After a failure elsewhere, the open files are left unfinished.
         if (ordered_.Stopped()) {
             file.stream.reset();
+            --open_;
             return false;
         }
         try {
             Read(file, keep, window);
             return true;
         } catch (const Exception&) {
+            --open_;
             Fail(file);
             return false;
         }
@@ -389,6 +396,7 @@ public:
     void Close(std::size_t slot) override {
         File& file = files_[slot];
         file.stream.reset();
+        --open_;
         ordered_.Put(file.index, {tracks_.Finish(slot), nullptr});
     }
 
@@ -426,6 +434,8 @@ private:
     Ordered& ordered_;
     const SetTracks& tracks_;
     std::vector<File> files_;
+    const std::size_t most_;
+    std::size_t open_ = 0;
 };
 
 }  // namespace
@@ -455,7 +465,7 @@ void FileLanes(const TMultiSet& Set, const std::vector<std::string>& FileNames, 
     if (FileNames.empty()) return;
     if (Options.Threads <= 1 || !DIGEST_HAS_THREADS) {
         Ordered ordered(FileNames.size(), Handler, Options, true);
-        FileSource source(FileNames, ordered, checked);
+        FileSource source(FileNames, ordered, checked, checked.Slots());
         lanes::Schedule(source, checked.Tracks(), checked.Slots());
         return;
     }
@@ -463,13 +473,14 @@ void FileLanes(const TMultiSet& Set, const std::vector<std::string>& FileNames, 
     // The workers read and digest; the caller's thread hands the outcomes on
     // until all are handed on, or a worker fails.
     Ordered ordered(FileNames.size(), Handler, Options, false);
+    const std::size_t most = (FileNames.size() + Options.Threads - 1) / Options.Threads;
     std::exception_ptr failure;
     std::thread workers([&] {
         try {
             OnThreads(Options.Threads, [&](unsigned) {
                 try {
                     const SetTracks tracks(Set, "FileLanes");
-                    FileSource source(FileNames, ordered, tracks);
+                    FileSource source(FileNames, ordered, tracks, most);
                     lanes::Schedule(source, tracks.Tracks(), tracks.Slots());
                 } catch (...) {
                     ordered.Stop();

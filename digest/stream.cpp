@@ -18,12 +18,12 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
-void TFileStream::RaiseOpenError() const {
-    throw EFOpenError("Unable to open file " + Quoted(fileName_));
+void TFileStream::RaiseOpenError(int error) const {
+    throw EFOpenError("Unable to open file " + Quoted(fileName_), error);
 }
 
 void TFileStream::RaiseReadError(int error) const {
-    throw EReadError("Unable to read file " + Quoted(fileName_) + ": " + std::strerror(error));
+    throw EReadError("Unable to read file " + Quoted(fileName_) + ": " + std::strerror(error), error);
 }
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {

@@ -64,7 +64,7 @@ private:
 
     // The error objects of a failed open and a failed read, alike on every
     // platform; the opening and reading themselves are the platform's own.
-    [[noreturn]] void RaiseOpenError() const;
+    [[noreturn]] void RaiseOpenError(int error) const;
     [[noreturn]] void RaiseReadError(int error) const;
 
     std::string fileName_;

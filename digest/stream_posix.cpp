@@ -12,14 +12,21 @@ TFileStream::TFileStream(const std::string& fileName) : fileName_(fileName) {
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the
     // entry is then checked to be a regular file before anything is read.
     fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) RaiseOpenError();
+    if (fd_ < 0) RaiseOpenError(errno);
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        RaiseOpenError();
+    int error = 0;
+    if (::fstat(fd_, &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : 0;
+    } else if (::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) == 0) {
+        return;
+    } else {
+        error = errno;
     }
+    ::close(fd_);
+    fd_ = -1;
+    RaiseOpenError(error);
 }
 
 TFileStream::~TFileStream() {

@@ -20,16 +20,19 @@ constexpr std::size_t kLargestRead = std::size_t{1} << 30;
 }  // namespace
 
 TFileStream::TFileStream(const std::string& fileName) : fileName_(fileName) {
-    if (::_sopen_s(&fd_, fileName.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0) != 0) {
+    if (const errno_t error =
+            ::_sopen_s(&fd_, fileName.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0)) {
         fd_ = -1;
-        RaiseOpenError();
+        RaiseOpenError(error);
     }
     // Devices such as NUL or CON open like files; only regular files are read.
     struct _stati64 info {};
-    if (::_fstati64(fd_, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+    const bool known = ::_fstati64(fd_, &info) == 0;
+    if (!known || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        const int error = !known ? errno : (info.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : 0;
         ::_close(fd_);
         fd_ = -1;
-        RaiseOpenError();
+        RaiseOpenError(error);
     }
 }
 

@@ -111,7 +111,10 @@ private:
                     job.StandardInput = parsed.Name == kStandardInputOperand;
                     if (!job.StandardInput) {
                         const TFileStatus status = StatusOf(job.Name, true);
-                        if (status.Error == 0 && status.Kind == TFileKind::Regular) job.Size = status.Size;
+                        if (status.Error == 0 && status.Kind == TFileKind::Regular) {
+                            job.Regular = true;
+                            job.Size = status.Size;
+                        }
                     }
                     jobs_.push_back(std::move(job));
                     algorithms_.emplace_back();

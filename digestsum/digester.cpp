@@ -1,5 +1,7 @@
 #include "digestsum/digester.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <exception>
 #include <vector>
@@ -11,6 +13,7 @@
 #endif
 
 #include "digest/errors.h"
+#include "digest/lanes.h"
 #include "digestsum/platform.h"
 #include "digestsum/progress.h"
 
@@ -25,29 +28,6 @@ constexpr std::size_t kPiece = 256 * 1024;
 constexpr std::int64_t kSharedFileSize = 16 * 1024 * 1024;
 // How far the threads may run ahead of the results handed back, per thread.
 constexpr std::size_t kJobsAheadPerThread = 4;
-
-// The system's text in a read error of the library's file stream, which ends
-// in ": <text>".
-std::string ReadErrorText(const digest::Exception& error) {
-    const std::string& message = error.Message();
-    const std::size_t colon = message.rfind(": ");
-    return colon == std::string::npos ? message : message.substr(colon + 2);
-}
-
-void DigestShared(TDigestJob& job, unsigned threads, TProgress& progress) {
-    progress.Advance(0, job.Name);
-    try {
-        job.Values = digest::FileMulti(job.Set, job.Name, threads);
-    } catch (const digest::EFOpenError&) {
-        job.Error = errno != 0 ? errno : EIO;
-        return;
-    } catch (const digest::EReadError& error) {
-        job.Error = EIO;
-        job.Failure = ReadErrorText(error);
-        return;
-    }
-    progress.Advance(job.Size, job.Name);
-}
 
 void DigestPieces(TDigestJob& job, TProgress& progress) {
     TInputFile file;
@@ -72,6 +52,30 @@ void DigestPieces(TDigestJob& job, TProgress& progress) {
         progress.Advance(got, job.Name);
     }
     job.Values = digest::FinalMulti(context);
+}
+
+// The job's failure from the library's error object for its file: false when
+// the object carries no system error (an entry that opened but was not a
+// regular file).
+bool Failed(TDigestJob& job, const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const digest::EFileError& failure) {
+        if (failure.SystemError() == 0) return false;
+        job.Error = failure.SystemError();
+    }
+    return true;
+}
+
+void DigestShared(TDigestJob& job, unsigned threads, TProgress& progress) {
+    progress.Advance(0, job.Name);
+    try {
+        job.Values = digest::FileMulti(job.Set, job.Name, threads);
+    } catch (const digest::EFileError&) {
+        if (!Failed(job, std::current_exception())) DigestPieces(job, progress);
+        return;
+    }
+    progress.Advance(job.Size, job.Name);
 }
 
 // One job after another on the calling thread.
@@ -184,6 +188,93 @@ private:
 };
 #endif
 
+// Runs of jobs that the library's lanes can take (regular files it opens by
+// name, wanting the same digests) go through FileLanes, several files at once
+// on each thread; the jobs between them go to `others`, one file at a time
+// per thread. A large file wanting several digests is left to the one-pass
+// engines, which share out its digests and are fused where lanes are not.
+class TLanesDigester final : public TDigester {
+public:
+    TLanesDigester(unsigned threads, TProgress& progress, std::unique_ptr<TDigester> others)
+        : threads_(threads), progress_(progress), others_(std::move(others)) {}
+
+    void Run(std::span<TDigestJob> jobs, const std::function<bool(TDigestJob&)>& done) override {
+        bool stopped = false;
+        const auto handOn = [&](TDigestJob& job) {
+            stopped = !done(job);
+            return !stopped;
+        };
+        for (std::size_t first = 0; first < jobs.size() && !stopped;) {
+            std::size_t end = first + 1;
+            if (InLanes(jobs[first])) {
+                while (end < jobs.size() && InLanes(jobs[end]) && SameDigests(jobs[end].Set, jobs[first].Set)) ++end;
+            }
+            if (end - first > 1) {
+                DigestInLanes(jobs.subspan(first, end - first), handOn);
+            } else {
+                while (end < jobs.size() && !InLanes(jobs[end])) ++end;
+                others_->Run(jobs.subspan(first, end - first), handOn);
+            }
+            first = end;
+        }
+    }
+
+private:
+    // Thrown by the handler to stop FileLanes when `done` asks to stop.
+    struct TStop {};
+
+    static bool InLanes(const TDigestJob& job) {
+        return job.Error == 0 && job.Regular && !job.StandardInput &&
+               (job.Size < kSharedFileSize || job.Set.Requests().size() == 1) && LibraryOpensName(job.Name);
+    }
+
+    static bool SameDigests(const digest::TMultiSet& a, const digest::TMultiSet& b) {
+        const auto same = [](const digest::TMultiRequest& x, const digest::TMultiRequest& y) {
+            return x.Unit == y.Unit && x.SHA2Size == y.SHA2Size && x.SHA3Size == y.SHA3Size &&
+                   x.HashBits == y.HashBits;
+        };
+        return std::equal(a.Requests().begin(), a.Requests().end(), b.Requests().begin(), b.Requests().end(), same);
+    }
+
+    void DigestInLanes(std::span<TDigestJob> jobs, const std::function<bool(TDigestJob&)>& done) {
+        std::vector<std::string> names;
+        names.reserve(jobs.size());
+        for (const TDigestJob& job : jobs) names.push_back(job.Name);
+        // The file named on the progress line: the first not yet handed on.
+        std::atomic<std::size_t> current{0};
+        digest::TLanesOptions options;
+        options.Threads = threads_;
+        if (progress_.Enabled()) {
+            options.Progress = [&](std::uint64_t bytes) {
+                progress_.Advance(static_cast<std::int64_t>(bytes), jobs[current.load()].Name);
+            };
+        }
+        try {
+            digest::FileLanes(
+                jobs.front().Set, names,
+                [&](std::size_t index, digest::TLanesFileResult& result) {
+                    TDigestJob& job = jobs[index];
+                    if (!result.Error) {
+                        job.Values = std::move(result.Hash);
+                    } else if (!Failed(job, result.Error)) {
+                        // The name no longer leads to a regular file: read
+                        // it as any other.
+                        TProgress silent(nullptr, false, 0);
+                        DigestPieces(job, silent);
+                    }
+                    current = std::min(index + 1, jobs.size() - 1);
+                    if (!done(job)) throw TStop{};
+                },
+                options);
+        } catch (const TStop&) {
+        }
+    }
+
+    unsigned threads_;
+    TProgress& progress_;
+    std::unique_ptr<TDigester> others_;
+};
+
 }  // namespace
 
 void DigestJob(TDigestJob& job, unsigned threads, TProgress& progress) {
@@ -201,11 +292,12 @@ void DigestJob(TDigestJob& job, unsigned threads, TProgress& progress) {
 
 std::unique_ptr<TDigester> MakeDigester(unsigned threads, TProgress& progress) {
 #if DIGESTSUM_THREADS
-    if (threads > 1) return std::make_unique<TParallelDigester>(threads, progress);
-#else
-    static_cast<void>(threads);
+    if (threads > 1) {
+        return std::make_unique<TLanesDigester>(threads, progress,
+                                                std::make_unique<TParallelDigester>(threads, progress));
+    }
 #endif
-    return std::make_unique<TSerialDigester>(1, progress);
+    return std::make_unique<TLanesDigester>(1, progress, std::make_unique<TSerialDigester>(1, progress));
 }
 
 }  // namespace digestsum

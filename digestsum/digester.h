@@ -22,15 +22,15 @@ struct TDigestJob {
     // What to read: a file by name, or standard input.
     std::string Name;
     bool StandardInput = false;
-    // The size known beforehand (for the progress line); 0 when unknown.
+    // Whether the name led to a regular file when the job was made, and its
+    // size then (for the progress line; 0 when unknown).
+    bool Regular = false;
     std::int64_t Size = 0;
     digest::TMultiSet Set;
 
-    // The result: one value per request of Set, or the errno of the failure
-    // (with Failure, when not empty, the text to show for it).
+    // The result: one value per request of Set, or the errno of the failure.
     digest::TMultiHash Values;
     int Error = 0;
-    std::string Failure;
 };
 
 using TJobDone = std::function<void(TDigestJob&)>;
@@ -44,9 +44,10 @@ public:
     virtual void Run(std::span<TDigestJob> jobs, const std::function<bool(TDigestJob&)>& done) = 0;
 };
 
-// Digests with `threads` threads: 1 starts none. Several files are digested
-// side by side; a large file alone is spread over the threads by the
-// library's one-pass engines.
+// Digests with `threads` threads: 1 starts none. Runs of regular files
+// wanting the same digests go through the library's vector lanes, several
+// files at once on each thread; a large file wanting several digests is
+// spread over the threads by the library's one-pass engines instead.
 std::unique_ptr<TDigester> MakeDigester(unsigned threads, TProgress& progress);
 
 // Digests one job on the calling thread, `threads` sharing a large file.

@@ -45,6 +45,7 @@ void WalkFolder(const std::string& folder, const digest::TMultiSet& set, std::ve
             TDigestJob job;
             job.Name = path;
             job.Set = set;
+            job.Regular = status.Error == 0;
             job.Size = status.Size;
             job.Error = status.Error;
             jobs.push_back(std::move(job));
@@ -66,7 +67,10 @@ std::vector<TDigestJob> Jobs(const TOptions& options) {
                 WalkFolder(operand, set, jobs);
                 continue;
             }
-            if (status.Error == 0 && status.Kind == TFileKind::Regular) job.Size = status.Size;
+            if (status.Error == 0 && status.Kind == TFileKind::Regular) {
+                job.Regular = true;
+                job.Size = status.Size;
+            }
         }
         jobs.push_back(std::move(job));
     }

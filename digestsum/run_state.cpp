@@ -41,7 +41,7 @@ void TRun::Report(const std::string& text) {
 }
 
 std::string TRun::FailureText(const TDigestJob& job) {
-    return !job.Failure.empty() ? job.Failure : std::strerror(job.Error);
+    return std::strerror(job.Error);
 }
 
 bool TRun::OutputWritten() {

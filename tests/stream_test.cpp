@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -18,12 +19,15 @@ using namespace testing_support;
 
 namespace {
 
-void ExpectOpenError(const std::string& name) {
+// The open fails with the library's text and the system's error number (0
+// for an entry that opens but is not a regular file).
+void ExpectOpenError(const std::string& name, int systemError) {
     try {
         TFileStream stream(name);
         FAIL() << "opened " << name;
     } catch (const EFOpenError& error) {
         EXPECT_EQ(error.Message(), "Unable to open file \"" + name + "\"");
+        EXPECT_EQ(error.SystemError(), systemError) << name;
     }
 }
 
@@ -82,13 +86,13 @@ TEST(FileStream, SizeIsSixtyFourBits) {
 
 TEST(FileStream, OpensRegularFilesOnly) {
     TempDir dir;
-    ExpectOpenError(dir.path() + "/missing");
-    ExpectOpenError(dir.path());
-    ExpectOpenError("/dev/null");
+    ExpectOpenError(dir.path() + "/missing", ENOENT);
+    ExpectOpenError(dir.path(), EISDIR);
+    ExpectOpenError("/dev/null", 0);
 
     const std::string fifo = dir.path() + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    ExpectOpenError(fifo);  // and does not wait for a writer
+    ExpectOpenError(fifo, 0);  // and does not wait for a writer
 
     const std::string socketPath = dir.path() + "/socket";
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -96,7 +100,7 @@ TEST(FileStream, OpensRegularFilesOnly) {
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ExpectOpenError(socketPath);
+    ExpectOpenError(socketPath, ENXIO);
     ::close(fd);
 }
 
@@ -111,5 +115,6 @@ TEST(FileStream, AFailingReadRaisesEReadError) {
     } catch (const EReadError& error) {
         EXPECT_STREQ(error.ClassName(), "EReadError");
         EXPECT_EQ(error.Message(), "Unable to read file \"/proc/self/mem\": Input/output error");
+        EXPECT_EQ(error.SystemError(), EIO);
     }
 }

@@ -112,16 +112,20 @@ private:
 
 // The states of a Merkle-Damgard function under traits T (merkle_damgard.h):
 // `initial.size()` states per message, fed by the lanes engine family
-// `family`, padded by the construction's own padding.
+// `family`, or by `separate` (one message after another) when fewer lanes
+// have blocks than the family's engine needs to pay, padded by the
+// construction's own padding.
 template <class T, class Lanes>
 class MerkleDamgardTrack final : public Track {
 public:
     using Hash = typename T::Hash;
     static constexpr std::size_t kBlock = T::kBlockSize;
 
-    MerkleDamgardTrack(engines::Family<Lanes>& family, std::size_t slots, std::vector<Hash> initial)
+    MerkleDamgardTrack(engines::Family<Lanes>& family, const Lanes& separate, std::size_t slots,
+                       std::vector<Hash> initial)
         : Track(slots, std::vector<std::size_t>(initial.size(), kBlock)),
           family_(family),
+          separate_(separate),
           initial_(std::move(initial)),
           states_(slots * initial_.size()),
           padding_(slots * initial_.size()) {}
@@ -145,7 +149,7 @@ private:
                 states[i] = states_[lanes[first + i]].Words.data();
                 runs[i] = Run(lanes[first + i]);
             }
-            engine.run(states.data(), runs.data(), n, count);
+            (n < engine.fewest ? separate_ : engine).run(states.data(), runs.data(), n, count);
         }
     }
 
@@ -161,6 +165,7 @@ private:
     };
 
     engines::Family<Lanes>& family_;
+    const Lanes& separate_;
     std::vector<Hash> initial_;
     std::vector<Hash> states_;
     std::vector<Padding> padding_;

@@ -8,6 +8,13 @@
 
 namespace digest::engines {
 
+// Lane after lane through each single family's chosen engine: the lanes
+// families' "separate" rows, and what the scheduler feeds few messages with.
+constexpr Lanes32 md5LanesSeparate{8, 0, MD5LanesSeparate};
+constexpr Lanes32 sha1LanesSeparate{8, 0, SHA1LanesSeparate};
+constexpr Lanes32 sha256LanesSeparate{8, 0, SHA256LanesSeparate};
+constexpr Lanes64 sha512LanesSeparate{4, 0, SHA512LanesSeparate};
+
 namespace {
 
 bool Always(const cpu::Features&) { return true; }
@@ -96,38 +103,38 @@ constexpr Engine<CompressMixed32> kMixed[] = {
 // the engines that run lane after lane where no vector engine runs.
 constexpr Engine<Lanes32> kMD5Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {32, MD5LanesAvx512}},
-    {"avx2", HasAvx2, {16, MD5LanesAvx2}},
+    {"avx512", HasAvx512, {32, 4, MD5LanesAvx512}},
+    {"avx2", HasAvx2, {16, 4, MD5LanesAvx2}},
 #endif
-    {"separate", Always, {8, MD5LanesSeparate}},
-    {"portable", Always, {8, MD5LanesPortable}},
+    {"separate", Always, md5LanesSeparate},
+    {"portable", Always, {8, 0, MD5LanesPortable}},
 };
 
 constexpr Engine<Lanes32> kSHA1Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {32, SHA1LanesAvx512}},
-    {"avx2", HasAvx2, {16, SHA1LanesAvx2}},
+    {"avx512", HasAvx512, {32, 12, SHA1LanesAvx512}},
+    {"avx2", HasAvx2, {16, 7, SHA1LanesAvx2}},
 #endif
-    {"separate", Always, {8, SHA1LanesSeparate}},
-    {"portable", Always, {8, SHA1LanesPortable}},
+    {"separate", Always, sha1LanesSeparate},
+    {"portable", Always, {8, 0, SHA1LanesPortable}},
 };
 
 constexpr Engine<Lanes32> kSHA256Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {32, SHA256LanesAvx512}},
-    {"avx2", HasAvx2, {8, SHA256LanesAvx2}},
+    {"avx512", HasAvx512, {32, 14, SHA256LanesAvx512}},
+    {"avx2", HasAvx2, {8, 4, SHA256LanesAvx2}},
 #endif
-    {"separate", Always, {8, SHA256LanesSeparate}},
-    {"portable", Always, {8, SHA256LanesPortable}},
+    {"separate", Always, sha256LanesSeparate},
+    {"portable", Always, {8, 0, SHA256LanesPortable}},
 };
 
 constexpr Engine<Lanes64> kSHA512Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {8, SHA512LanesAvx512}},
-    {"avx2", HasAvx2, {4, SHA512LanesAvx2}},
+    {"avx512", HasAvx512, {8, 3, SHA512LanesAvx512}},
+    {"avx2", HasAvx2, {4, 3, SHA512LanesAvx2}},
 #endif
-    {"separate", Always, {4, SHA512LanesSeparate}},
-    {"portable", Always, {4, SHA512LanesPortable}},
+    {"separate", Always, sha512LanesSeparate},
+    {"portable", Always, {4, 0, SHA512LanesPortable}},
 };
 
 }  // namespace

@@ -95,13 +95,19 @@ using CompressLanes32 = void (*)(std::uint32_t* const* states, const std::uint8_
                                  std::size_t lanes, std::size_t count) noexcept;
 using CompressLanes64 = void (*)(std::uint64_t* const* states, const std::uint8_t* const* messages,
                                  std::size_t lanes, std::size_t count) noexcept;
-// A lanes engine and how many messages it takes at once.
+// A lanes engine, how many messages it takes at once, and the fewest at
+// which it beats feeding them one after another through the single family's
+// chosen engine (a vector engine costs as much with one live lane as with
+// all of them); the scheduler feeds fewer messages that other way (0: the
+// engine is used for any number).
 struct Lanes32 {
     std::size_t width;
+    std::size_t fewest;
     CompressLanes32 run;
 };
 struct Lanes64 {
     std::size_t width;
+    std::size_t fewest;
     CompressLanes64 run;
 };
 
@@ -230,6 +236,12 @@ extern Family<Lanes32> md5Lanes;
 extern Family<Lanes32> sha1Lanes;
 extern Family<Lanes32> sha256Lanes;  // also SHA-224
 extern Family<Lanes64> sha512Lanes;  // the four SHA-512 sizes
+// Each lanes family's "separate" engine, which the scheduler uses for the few
+// messages below a vector engine's `fewest`.
+extern const Lanes32 md5LanesSeparate;
+extern const Lanes32 sha1LanesSeparate;
+extern const Lanes32 sha256LanesSeparate;
+extern const Lanes64 sha512LanesSeparate;
 
 // Every family, in the order above.
 std::span<FamilyControl* const> AllFamilies() noexcept;
