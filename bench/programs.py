@@ -13,6 +13,11 @@ runs the digestsum table instead (see digestsum_table below): digestsum
 beside sha256sum, md5sum and rhash on a cached 1 GiB file, check mode on
 5,000 files of 64 KiB, and its peak memory on 1 MiB and a sparse 4 GiB
 ("digestsum-memory" alone runs the last).
+
+    python3 bench/programs.py build [runs] digestsum-lanes
+
+runs the many-files table (see lanes_table below): digestsum -j1 beside
+md5sum and sha512sum on 5,000 cached files of 64 KiB, listing and checking.
 """
 import os
 import resource
@@ -70,12 +75,8 @@ def digestsum_memory():
           f"4 GiB {peak_kib([ours, '--all', '-j2', sparse])} KiB", flush=True)
 
 
-def digestsum_table():
-    """The speed table of digestsum: each row ours beside its peer, runs
-    alternating, medians; the ratio is the peer's time over ours."""
-    ours = f"{build}/digestsum/digestsum"
-    big = cached_file("/tmp/digest-programs-1GiB", 1 << 30)
-    # 5,000 files of 64 KiB and their SHA256SUMS.
+def small_files():
+    """5,000 files of 64 KiB, made once, and their SHA256SUMS, all cached."""
     tree = "/tmp/digest-programs-5000x64KiB"
     if not os.path.exists(f"{tree}/SHA256SUMS"):
         os.makedirs(tree, exist_ok=True)
@@ -86,6 +87,53 @@ def digestsum_table():
             subprocess.run(["sha256sum"] + [f"f{i:04}" for i in range(5000)], cwd=tree, stdout=out, check=True)
     for name in os.listdir(tree):
         cached_file(f"{tree}/{name}", os.path.getsize(f"{tree}/{name}"))
+    return tree
+
+
+def print_table(title, rows):
+    """Each row ours beside its peer, runs alternating, medians; the ratio is
+    the peer's time over ours."""
+    # Per row: ours and the peer's (elapsed, cpu) of every run.
+    results = {row[0]: ([], []) for row in rows}
+    for _ in range(runs):
+        for label, mine, peer, cwd in rows:
+            results[label][0].append(timed(mine, cwd))
+            results[label][1].append(timed(peer, cwd))
+    print(f"{title:<34}{'ours s':>9}{'peer s':>9}{'ratio':>8}{'ours cpu':>10}{'peer cpu':>10}{'ratio':>8}"
+          f"   (medians of {runs})")
+    for label, _, peer, _ in rows:
+        mine_s, peer_s = (statistics.median(t[0] for t in results[label][i]) for i in (0, 1))
+        mine_c, peer_c = (statistics.median(t[1] for t in results[label][i]) for i in (0, 1))
+        print(f"{label:<34}{mine_s:>9.3f}{peer_s:>9.3f}{peer_s / mine_s:>7.2f}x"
+              f"{mine_c:>10.3f}{peer_c:>10.3f}{peer_c / mine_c:>7.2f}x   vs {peer[0][0]}")
+    sys.stdout.flush()
+
+
+def lanes_table():
+    """Many small files on one thread, where digestsum runs them through the
+    vector lanes: listing and checking 5,000 files of 64 KiB."""
+    ours = os.path.abspath(f"{build}/digestsum/digestsum")
+    tree = small_files()
+    names = [f"f{i:04}" for i in range(5000)]
+    for peer, name in (("md5sum", "MD5SUMS"), ("sha512sum", "SHA512SUMS")):
+        if not os.path.exists(f"{tree}/{name}"):
+            with open(f"{tree}/{name}", "wb") as out:
+                subprocess.run([peer] + names, cwd=tree, stdout=out, check=True)
+    rows = [
+        ("-a md5 -j1, 5,000 x 64 KiB", [[ours, "-j1", "-a", "md5"] + names], [["md5sum"] + names], tree),
+        ("-a sha512 -j1, 5,000 x 64 KiB", [[ours, "-j1", "-a", "sha512"] + names], [["sha512sum"] + names], tree),
+        ("-a md5 -j1 -c MD5SUMS", [[ours, "-j1", "-a", "md5", "-c", "MD5SUMS"]], [["md5sum", "-c", "MD5SUMS"]], tree),
+        ("-a sha512 -j1 -c SHA512SUMS", [[ours, "-j1", "-a", "sha512", "-c", "SHA512SUMS"]],
+         [["sha512sum", "-c", "SHA512SUMS"]], tree),
+    ]
+    print_table("digestsum many files", rows)
+
+
+def digestsum_table():
+    """The speed table of digestsum: one large file, and checking many."""
+    ours = f"{build}/digestsum/digestsum"
+    big = cached_file("/tmp/digest-programs-1GiB", 1 << 30)
+    tree = small_files()
     # The digests rhash shares with us.
     shared = ["md5", "sha1", "sha224", "sha256", "sha384", "sha512", "sha3-224", "sha3-256", "sha3-384", "sha3-512"]
     rows = [
@@ -100,22 +148,12 @@ def digestsum_table():
     ]
     if not shutil.which("rhash"):
         rows = [row for row in rows if row[2][0][0] != "rhash"]
-    # Per row: ours and the peer's (elapsed, cpu) of every run.
-    results = {row[0]: ([], []) for row in rows}
-    for _ in range(runs):
-        for label, mine, peer, cwd in rows:
-            results[label][0].append(timed(mine, cwd))
-            results[label][1].append(timed(peer, cwd))
-    print(f"{'digestsum work':<34}{'ours s':>9}{'peer s':>9}{'ratio':>8}{'ours cpu':>10}{'peer cpu':>10}{'ratio':>8}"
-          f"   (medians of {runs})")
-    for label, _, peer, _ in rows:
-        mine_s, peer_s = (statistics.median(t[0] for t in results[label][i]) for i in (0, 1))
-        mine_c, peer_c = (statistics.median(t[1] for t in results[label][i]) for i in (0, 1))
-        print(f"{label:<34}{mine_s:>9.3f}{peer_s:>9.3f}{peer_s / mine_s:>7.2f}x"
-              f"{mine_c:>10.3f}{peer_c:>10.3f}{peer_c / mine_c:>7.2f}x   vs {peer[0][0]}")
-    sys.stdout.flush()
+    print_table("digestsum work", rows)
 
 
+if len(sys.argv) > 3 and sys.argv[3] == "digestsum-lanes":
+    lanes_table()
+    sys.exit(0)
 if len(sys.argv) > 3 and sys.argv[3] in ("digestsum", "digestsum-memory"):
     if sys.argv[3] == "digestsum":
         digestsum_table()

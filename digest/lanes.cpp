@@ -363,7 +363,7 @@ public:
             file.index = *index;
             try {
                 file.stream = std::make_unique<TFileStream>(names_[*index]);
-                file.left = ResolveStreamCount(*file.stream, -1);
+                file.left = file.stream->Size();  // a stream opens at the start
                 file.read = 0;
                 file.got = 0;
                 Read(file, 0, window);
@@ -411,15 +411,18 @@ private:
     };
 
     // The next piece, after the last `keep` bytes of the one before, as
-    // the units' stream loop reads: the first short read ends the file.
+    // the units' stream loop reads: the bytes of the size found at the open,
+    // the first short read ending the file. Every request is a whole piece,
+    // which the stream reads straight into it (a smaller one would take a
+    // read-ahead buffer of the stream's own, for every file); bytes past the
+    // size, of a file that grew, are left out.
     void Read(File& file, std::size_t keep, lanes::Window& window) {
         std::uint8_t* piece = file.buffer.get() + kCarry;
         std::memmove(piece - keep, piece + file.got - keep, keep);
-        const std::size_t want = file.left < static_cast<std::int64_t>(kPiece) ? static_cast<std::size_t>(file.left)
-                                                                                : kPiece;
-        file.got = file.stream->Read(piece, want);
+        const std::size_t got = file.left > 0 ? file.stream->Read(piece, kPiece) : 0;
+        file.got = std::min<std::uint64_t>(got, static_cast<std::uint64_t>(file.left));
         file.left -= static_cast<std::int64_t>(file.got);
-        window = {piece - keep, keep + file.got, file.read - keep, file.got < kPiece};
+        window = {piece - keep, keep + file.got, file.read - keep, got < kPiece || file.left == 0};
         file.read += file.got;
         ordered_.Progress(file.got);
     }

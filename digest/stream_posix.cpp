@@ -19,7 +19,7 @@ TFileStream::TFileStream(const std::string& fileName) : fileName_(fileName) {
         error = errno;
     } else if (!S_ISREG(info.st_mode)) {
         error = S_ISDIR(info.st_mode) ? EISDIR : 0;
-    } else if (::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) == 0) {
+    } else if (::fcntl(fd_, F_SETFL, 0) == 0) {  // clears O_NONBLOCK, the one status flag set
         return;
     } else {
         error = errno;
