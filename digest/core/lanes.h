@@ -140,6 +140,7 @@ private:
 
     void Compress(std::span<const std::size_t> lanes, std::size_t count) override {
         const Lanes engine = family_.Run();
+        const std::size_t fewest = engines::Fewest(engine);
         std::array<Word*, kMaxWidth> states;
         std::array<const std::uint8_t*, kMaxWidth> runs;
         const std::size_t width = std::min(engine.width, kMaxWidth);
@@ -149,7 +150,7 @@ private:
                 states[i] = states_[lanes[first + i]].Words.data();
                 runs[i] = Run(lanes[first + i]);
             }
-            (n < engine.fewest ? separate_ : engine).run(states.data(), runs.data(), n, count);
+            (n < fewest ? separate_ : engine).run(states.data(), runs.data(), n, count);
         }
     }
 

@@ -10,10 +10,10 @@ namespace digest::engines {
 
 // Lane after lane through each single family's chosen engine: the lanes
 // families' "separate" rows, and what the scheduler feeds few messages with.
-constexpr Lanes32 md5LanesSeparate{8, 0, MD5LanesSeparate};
-constexpr Lanes32 sha1LanesSeparate{8, 0, SHA1LanesSeparate};
-constexpr Lanes32 sha256LanesSeparate{8, 0, SHA256LanesSeparate};
-constexpr Lanes64 sha512LanesSeparate{4, 0, SHA512LanesSeparate};
+constexpr Lanes32 md5LanesSeparate{8, 0, 0, MD5LanesSeparate};
+constexpr Lanes32 sha1LanesSeparate{8, 0, 0, SHA1LanesSeparate};
+constexpr Lanes32 sha256LanesSeparate{8, 0, 0, SHA256LanesSeparate};
+constexpr Lanes64 sha512LanesSeparate{4, 0, 0, SHA512LanesSeparate};
 
 namespace {
 
@@ -100,41 +100,44 @@ constexpr Engine<CompressMixed32> kMixed[] = {
 
 // The lanes families: the vector engines (one message per 32- or 64-bit
 // lane of one or two registers, their widths those of their files), then
-// the engines that run lane after lane where no vector engine runs.
+// the engines that run lane after lane where no vector engine runs. The
+// fewest messages at which a vector engine pays are read off
+// lanes_bench.cpp's `lanes:<n>` runs against the best single engine without
+// and with SHA-NI (AVX2 SHA-256 never beats SHA-NI, even with all its lanes).
 constexpr Engine<Lanes32> kMD5Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {32, 4, MD5LanesAvx512}},
-    {"avx2", HasAvx2, {16, 4, MD5LanesAvx2}},
+    {"avx512", HasAvx512, {32, 3, 3, MD5LanesAvx512}},
+    {"avx2", HasAvx2, {16, 4, 4, MD5LanesAvx2}},
 #endif
     {"separate", Always, md5LanesSeparate},
-    {"portable", Always, {8, 0, MD5LanesPortable}},
+    {"portable", Always, {8, 0, 0, MD5LanesPortable}},
 };
 
 constexpr Engine<Lanes32> kSHA1Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {32, 12, SHA1LanesAvx512}},
-    {"avx2", HasAvx2, {16, 7, SHA1LanesAvx2}},
+    {"avx512", HasAvx512, {32, 5, 7, SHA1LanesAvx512}},
+    {"avx2", HasAvx2, {16, 6, 9, SHA1LanesAvx2}},
 #endif
     {"separate", Always, sha1LanesSeparate},
-    {"portable", Always, {8, 0, SHA1LanesPortable}},
+    {"portable", Always, {8, 0, 0, SHA1LanesPortable}},
 };
 
 constexpr Engine<Lanes32> kSHA256Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {32, 14, SHA256LanesAvx512}},
-    {"avx2", HasAvx2, {8, 4, SHA256LanesAvx2}},
+    {"avx512", HasAvx512, {32, 4, 10, SHA256LanesAvx512}},
+    {"avx2", HasAvx2, {8, 4, 9, SHA256LanesAvx2}},
 #endif
     {"separate", Always, sha256LanesSeparate},
-    {"portable", Always, {8, 0, SHA256LanesPortable}},
+    {"portable", Always, {8, 0, 0, SHA256LanesPortable}},
 };
 
 constexpr Engine<Lanes64> kSHA512Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {8, 3, SHA512LanesAvx512}},
-    {"avx2", HasAvx2, {4, 3, SHA512LanesAvx2}},
+    {"avx512", HasAvx512, {8, 3, 3, SHA512LanesAvx512}},
+    {"avx2", HasAvx2, {4, 3, 3, SHA512LanesAvx2}},
 #endif
     {"separate", Always, sha512LanesSeparate},
-    {"portable", Always, {4, 0, SHA512LanesPortable}},
+    {"portable", Always, {4, 0, 0, SHA512LanesPortable}},
 };
 
 }  // namespace

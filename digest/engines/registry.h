@@ -97,19 +97,27 @@ using CompressLanes64 = void (*)(std::uint64_t* const* states, const std::uint8_
                                  std::size_t lanes, std::size_t count) noexcept;
 // A lanes engine, how many messages it takes at once, and the fewest at
 // which it beats feeding them one after another through the single family's
-// chosen engine (a vector engine costs as much with one live lane as with
-// all of them); the scheduler feeds fewer messages that other way (0: the
-// engine is used for any number).
+// chosen engine (a vector engine costs nearly as much with one live lane as
+// with all of them), on processors without and with the SHA extensions,
+// whose single engines are much faster; the scheduler feeds fewer messages
+// that other way (0: the engine is used for any number, more than the width:
+// never beside SHA-NI).
 struct Lanes32 {
     std::size_t width;
-    std::size_t fewest;
+    std::size_t fewest, fewestBesideShaNi;
     CompressLanes32 run;
 };
 struct Lanes64 {
     std::size_t width;
-    std::size_t fewest;
+    std::size_t fewest, fewestBesideShaNi;
     CompressLanes64 run;
 };
+
+// The fewest messages at which the lanes engine pays on this processor.
+template <class Lanes>
+std::size_t Fewest(const Lanes& engine) noexcept {
+    return cpu::Detected().sha ? engine.fewestBesideShaNi : engine.fewest;
+}
 
 // Sponges: several sponges side by side, of equal or different rates, over
 // the same bytes or over different messages: in each of `steps` steps,
