@@ -296,6 +296,8 @@ std::unique_ptr<TDigester> MakeDigester(unsigned threads, TProgress& progress) {
         return std::make_unique<TLanesDigester>(threads, progress,
                                                 std::make_unique<TParallelDigester>(threads, progress));
     }
+#else
+    static_cast<void>(threads);
 #endif
     return std::make_unique<TLanesDigester>(1, progress, std::make_unique<TSerialDigester>(1, progress));
 }
