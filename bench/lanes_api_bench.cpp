@@ -7,7 +7,8 @@
 // The messages are consecutive windows of one 16 MiB buffer.
 //
 // Names: many/<digest>/<workload>/<engine> (MemoryLanes, one thread, the
-// lanes engine forced; "auto" for the automatic choice),
+// lanes engine forced; "auto" for the automatic choice), into/<digest>/
+// <workload>/auto (MemoryLanes into the same results call after call),
 // single/<digest>/<workload>/<engine> (the unit's memory entry point per
 // message, the single-message engine forced), openssl/<digest>/<workload>.
 // The engines alone, without the scheduler, are in lanes_bench.cpp.
@@ -90,6 +91,15 @@ void RegisterDigest(const Row& row) {
                 })
                 ->Unit(benchmark::kMillisecond);
         }
+        // Batch after batch into the same results, which keep their storage.
+        benchmark::RegisterBenchmark(("into/" + suffix + "/auto").c_str(), [&row, &workload](benchmark::State& state) {
+            std::vector<digest::TMultiHash> values(workload.messages.size());
+            for (auto _ : state) {
+                digest::MemoryLanes(row.set, workload.messages, values);
+                benchmark::DoNotOptimize(values.data());
+            }
+            state.SetBytesProcessed(state.iterations() * workload.bytes);
+        })->Unit(benchmark::kMillisecond);
         for (std::string_view engine : U::Family().UsableEngines()) {
             benchmark::RegisterBenchmark(
                 ("single/" + suffix + "/" + std::string(engine)).c_str(),

@@ -96,6 +96,13 @@ public:
     // The digests of the message that the tracks have fed whole in `slot`.
     TMultiHash Finish(std::size_t slot) const {
         TMultiHash values;
+        Finish(slot, values);
+        return values;
+    }
+
+    // The same into `values`, which keeps its storage.
+    void Finish(std::size_t slot, TMultiHash& values) const {
+        values.clear();
         values.reserve(requests_.size());
         for (const TMultiRequest& request : requests_) {
             switch (request.Unit) {
@@ -122,7 +129,6 @@ public:
                 }
             }
         }
-        return values;
     }
 
 private:
@@ -226,7 +232,7 @@ using LockGuard = UniqueLock<M>;
 class MemorySource final : public lanes::Source {
 public:
     MemorySource(std::span<const TLanesMessage> messages, std::atomic<std::size_t>& next,
-                 std::vector<TMultiHash>& values, const SetTracks& tracks)
+                 std::span<TMultiHash> values, const SetTracks& tracks)
         : messages_(messages), next_(next), values_(values), tracks_(tracks), indexes_(tracks.Slots()) {}
 
     bool Open(std::size_t slot, bool, lanes::Window& window) override {
@@ -240,12 +246,12 @@ public:
     // A message in memory comes whole in its first window.
     bool Next(std::size_t, std::size_t, lanes::Window&) override { return false; }
 
-    void Close(std::size_t slot) override { values_[indexes_[slot]] = tracks_.Finish(slot); }
+    void Close(std::size_t slot) override { tracks_.Finish(slot, values_[indexes_[slot]]); }
 
 private:
     std::span<const TLanesMessage> messages_;
     std::atomic<std::size_t>& next_;
-    std::vector<TMultiHash>& values_;
+    std::span<TMultiHash> values_;
     const SetTracks& tracks_;
     std::vector<std::size_t> indexes_;
 };
@@ -444,22 +450,28 @@ private:
 }  // namespace
 
 std::vector<TMultiHash> MemoryLanes(const TMultiSet& Set, std::span<const TLanesMessage> Messages,
-                                    [[maybe_unused]] unsigned Threads) {
-    const SetTracks checked(Set, "MemoryLanes");
+                                    unsigned Threads) {
     std::vector<TMultiHash> values(Messages.size());
+    MemoryLanes(Set, Messages, values, Threads);
+    return values;
+}
+
+void MemoryLanes(const TMultiSet& Set, std::span<const TLanesMessage> Messages, std::span<TMultiHash> Values,
+                 [[maybe_unused]] unsigned Threads) {
+    const SetTracks checked(Set, "MemoryLanes");
+    if (Values.size() != Messages.size()) Raise("MemoryLanes", "One value per message is wanted.");
     std::atomic<std::size_t> next{0};
     const auto work = [&](const SetTracks& tracks) {
-        MemorySource source(Messages, next, values, tracks);
+        MemorySource source(Messages, next, Values, tracks);
         lanes::Schedule(source, tracks.Tracks(), tracks.Slots());
     };
 #if DIGEST_HAS_THREADS
     if (Threads > 1) {
         OnThreads(Threads, [&](unsigned) { work(SetTracks(Set, "MemoryLanes")); });
-        return values;
+        return;
     }
 #endif
     work(checked);
-    return values;
 }
 
 void FileLanes(const TMultiSet& Set, const std::vector<std::string>& FileNames, const TLanesFileHandler& Handler,

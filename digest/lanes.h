@@ -41,6 +41,12 @@ struct TLanesMessage {
 // own). An empty set raises Exception.
 DIGEST_API std::vector<TMultiHash> MemoryLanes(const TMultiSet& Set, std::span<const TLanesMessage> Messages,
                                                unsigned Threads = 1);
+// The same into `Values`, one per message (a size other than the messages'
+// raises Exception), each replaced whole but keeping its storage: a caller
+// that digests batch after batch into the same results allocates nothing per
+// message for MD5, SHA-1 and SHA-2 (a SHA-3 value still allocates its bytes).
+DIGEST_API void MemoryLanes(const TMultiSet& Set, std::span<const TLanesMessage> Messages,
+                            std::span<TMultiHash> Values, unsigned Threads = 1);
 
 // The outcome for one file: its digests, or (Hash empty) the error object
 // that the units' own file entry points raise for it (EFOpenError,

@@ -73,15 +73,20 @@ std::string SetName(const TMultiSet& set) {
     return name;
 }
 
+// Both memory forms: the values returned, and the values written into
+// results that held others (of other digests, more of them) before.
 void ExpectMemory(const TMultiSet& set, const std::vector<std::string>& messages, unsigned threads) {
     std::vector<TLanesMessage> list;
     for (const std::string& message : messages) list.push_back({message.data(), message.size()});
     const std::vector<TMultiHash> values = MemoryLanes(set, list, threads);
+    std::vector<TMultiHash> into(messages.size(), TMultiHash{TSHA1Hash{}, TKeccakHash{}, TMD5Hash{}});
+    MemoryLanes(set, list, into, threads);
     ASSERT_EQ(values.size(), messages.size());
     for (std::size_t i = 0; i < messages.size(); ++i) {
         EXPECT_EQ(Described(values[i]), Expected(set, messages[i]))
             << "message " << i << " of " << messages.size() << ", " << messages[i].size() << " bytes, " << threads
             << " threads, set " << SetName(set);
+        EXPECT_EQ(Described(into[i]), Described(values[i])) << "message " << i << " written into";
     }
 }
 
@@ -251,6 +256,9 @@ TEST(Lanes, ArgumentsAndTheHandlersOwnErrors) {
     const std::string data = "abc";
     const TLanesMessage message{data.data(), data.size()};
     ExpectError([&] { MemoryLanes(empty, {&message, 1}); }, "Exception", "MemoryLanes: Digest set is empty.");
+    std::vector<TMultiHash> two(2);
+    ExpectError([&] { MemoryLanes(TMultiSet().AddMD5(), {&message, 1}, two); }, "Exception",
+                "MemoryLanes: One value per message is wanted.");
     ExpectError([&] { FileLanes(empty, {"/nonexistent"}); }, "Exception", "FileLanes: Digest set is empty.");
     EXPECT_TRUE(MemoryLanes(TMultiSet().AddMD5(), {}).empty());
     EXPECT_TRUE(FileLanes(TMultiSet().AddMD5(), {}).empty());
