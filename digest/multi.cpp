@@ -252,13 +252,29 @@ TMultiHash MemoryMulti(const TMultiSet& Set, const void* Buffer, std::size_t Siz
 
 namespace {
 
-// The stream form's reading, in pieces of kPiece.
-TMultiHash ReadStream(TMultiContextRecord& context, TStream& stream, std::int64_t count) {
+// The stream forms' reading: in pieces of kPiece on the calling thread, or
+// with several threads in pieces of kSharedPiece, the digests shared out by
+// their cost measured on the first piece.
+TMultiHash ReadStream(TMultiContextRecord& context, TStream& stream, std::int64_t count, unsigned threads) {
     fused::State& state = context.state;
+    if (threads <= 1) {
+        return core::ReadPieces(
+            stream, count, kPiece, [&](const std::uint8_t* piece) { state.Feed(piece, kPiece); },
+            [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {
+                state.Feed(bytes, size);
+                return context.Finish();
+            });
+    }
+    std::optional<fused::Assignment> assignment;
+    const auto feed = [&](const std::uint8_t* bytes, std::size_t size) {
+        std::size_t measured = 0;
+        if (!assignment) measured = state.Measure(bytes, size, threads, assignment.emplace());
+        state.Feed(bytes + measured, size - measured, *assignment);
+    };
     return core::ReadPieces(
-        stream, count, kPiece, [&](const std::uint8_t* piece) { state.Feed(piece, kPiece); },
+        stream, count, kSharedPiece, [&](const std::uint8_t* piece) { feed(piece, kSharedPiece); },
         [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {
-            state.Feed(bytes, size);
+            feed(bytes, size);
             return context.Finish();
         });
 }
@@ -266,10 +282,14 @@ TMultiHash ReadStream(TMultiContextRecord& context, TStream& stream, std::int64_
 }  // namespace
 
 TMultiHash StreamMulti(const TMultiSet& Set, TStream* Stream, std::int64_t Count) {
+    return StreamMulti(Set, Stream, Count, 1);
+}
+
+TMultiHash StreamMulti(const TMultiSet& Set, TStream* Stream, std::int64_t Count, unsigned Threads) {
     return OutOfMemoryAsError([&] {
         TStream& stream = RequireStream(Stream, "StreamMulti");
         const TMultiContext context = NewContext(Set, "StreamMulti");
-        return ReadStream(*context, stream, Count);
+        return ReadStream(*context, stream, Count, Threads);
     });
 }
 
@@ -279,20 +299,7 @@ TMultiHash FileMulti(const TMultiSet& Set, const std::string& FileName, unsigned
     return OutOfMemoryAsError([&] {
         const TMultiContext context = NewContext(Set, "FileMulti");
         TFileStream stream(FileName);
-        if (Threads <= 1) return ReadStream(*context, stream, -1);
-        fused::State& state = context->state;
-        std::optional<fused::Assignment> assignment;
-        const auto feed = [&](const std::uint8_t* bytes, std::size_t size) {
-            std::size_t measured = 0;
-            if (!assignment) measured = state.Measure(bytes, size, Threads, assignment.emplace());
-            state.Feed(bytes + measured, size - measured, *assignment);
-        };
-        return core::ReadPieces(
-            stream, -1, kSharedPiece, [&](const std::uint8_t* piece) { feed(piece, kSharedPiece); },
-            [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {
-                feed(bytes, size);
-                return context->Finish();
-            });
+        return ReadStream(*context, stream, -1, Threads);
     });
 }
 

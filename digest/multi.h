@@ -97,6 +97,9 @@ DIGEST_API TMultiHash MemoryMulti(const TMultiSet& Set, const void* Buffer, std:
                                   unsigned Threads = 1);
 // Count 0: the rest of the stream; negative: the whole stream from its start.
 DIGEST_API TMultiHash StreamMulti(const TMultiSet& Set, TStream* Stream, std::int64_t Count);
+// The same with Threads (a stream of one's own that counts what is read, for
+// a progress display, over a file read by several threads).
+DIGEST_API TMultiHash StreamMulti(const TMultiSet& Set, TStream* Stream, std::int64_t Count, unsigned Threads);
 // Reads the file once, in pieces; memory does not grow with its size.
 DIGEST_API TMultiHash FileMulti(const TMultiSet& Set, const std::string& FileName, unsigned Threads = 1);
 

@@ -14,6 +14,7 @@
 
 #include "digest/errors.h"
 #include "digest/lanes.h"
+#include "digest/stream.h"
 #include "digestsum/platform.h"
 #include "digestsum/progress.h"
 
@@ -67,15 +68,34 @@ bool Failed(TDigestJob& job, const std::exception_ptr& error) {
     return true;
 }
 
+// The library's file stream, each read counted on the progress line.
+class TCountedFile final : public digest::TStream {
+public:
+    TCountedFile(const std::string& name, TProgress& progress) : file_(name), name_(name), progress_(progress) {}
+
+    std::int64_t Position() const override { return file_.Position(); }
+    void SetPosition(std::int64_t position) override { file_.SetPosition(position); }
+    std::int64_t Size() const override { return file_.Size(); }
+    std::size_t Read(void* buffer, std::size_t count) override {
+        const std::size_t got = file_.Read(buffer, count);
+        progress_.Advance(static_cast<std::int64_t>(got), name_);
+        return got;
+    }
+
+private:
+    digest::TFileStream file_;
+    const std::string& name_;
+    TProgress& progress_;
+};
+
 void DigestShared(TDigestJob& job, unsigned threads, TProgress& progress) {
     progress.Advance(0, job.Name);
     try {
-        job.Values = digest::FileMulti(job.Set, job.Name, threads);
+        TCountedFile file(job.Name, progress);
+        job.Values = digest::StreamMulti(job.Set, &file, -1, threads);
     } catch (const digest::EFileError&) {
         if (!Failed(job, std::current_exception())) DigestPieces(job, progress);
-        return;
     }
-    progress.Advance(job.Size, job.Name);
 }
 
 // One job after another on the calling thread.

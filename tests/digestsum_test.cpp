@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -512,6 +514,25 @@ TEST_F(Digestsum, ReportsInjectedReadFailures) {
               "a: FAILED open or read\n");
     EXPECT_EQ(failed.err, ioError + ioError + ioError + ioError +
                               "digestsum: WARNING: 4 listed files could not be read\n");
+}
+
+// A large file whose digests share the threads is read by the library in
+// large pieces; the progress line counts each piece as it is read, not the
+// whole file at its end. Its reads are slowed so that the run lasts.
+TEST_F(Digestsum, InjectedSlowReadsShowTheProgressOfALargeFileSharedByThreads) {
+    Write("big", RandomBytes(20 * 1024 * 1024 + 5));
+    ProcessOptions slow;
+    slow.environment = {"LD_PRELOAD=" + kFaultInjection, "ASAN_OPTIONS=verify_asan_link_order=0", "FAULT_PATH=big",
+                        "FAULT_READ_DELAY_MS=300"};
+    const ProcessResult result = RunDigestsum({"--progress", "-j2", "--all", "big"}, slow);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, RunDigestsum({"-j1", "--all", "big"}).out);
+    std::vector<int> shown;
+    for (std::size_t at = result.err.find(" MiB ("); at != std::string::npos; at = result.err.find(" MiB (", at + 1)) {
+        shown.push_back(std::atoi(result.err.c_str() + at + 6));
+    }
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int percent) { return percent > 0 && percent < 100; }))
+        << result.err;
 }
 
 TEST_F(Digestsum, StopsAtTheFirstWriteThatFails) {

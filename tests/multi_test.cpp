@@ -29,6 +29,8 @@ void ExpectEveryForm(const TMultiSet& set, const std::string& message, const Tem
     EXPECT_EQ(Described(MemoryMulti(set, message.data(), message.size(), 5)), expected) << "Memory, 5 threads";
     MemoryStream stream(message);
     EXPECT_EQ(Described(StreamMulti(set, &stream, -1)), expected) << "Stream";
+    MemoryStream threaded(message);
+    EXPECT_EQ(Described(StreamMulti(set, &threaded, -1, 3)), expected) << "Stream, 3 threads";
 
     TMultiContext context = InitMulti(set);
     std::size_t from = 0;
@@ -98,6 +100,9 @@ TEST(Multi, StreamCountAndPositionFollowTheUnitsRules) {
     EXPECT_EQ(Described(StreamMulti(set, &stream, 300)), Expected(set, data.substr(1000, 300)));
     EXPECT_EQ(stream.Position(), 1300);
     EXPECT_EQ(Described(StreamMulti(set, &stream, 0)), Expected(set, data.substr(1300)));
+    stream.SetPosition(700);
+    EXPECT_EQ(Described(StreamMulti(set, &stream, 3000, 2)), Expected(set, data.substr(700, 3000)));
+    EXPECT_EQ(stream.Position(), 3700);
     MemoryStream shortStream(data);
     shortStream.DeliverUpTo(2222);
     EXPECT_EQ(Described(StreamMulti(set, &shortStream, -1)), Expected(set, data.substr(0, 2222)));

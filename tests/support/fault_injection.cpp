@@ -7,6 +7,8 @@
 //   FAULT_READ_FAILS   n: every read through the n-th open of it fails with EIO
 //   FAULT_READ_AFTER   b: with FAULT_READ_FAILS, those reads first deliver b
 //                      bytes in all as usual, so that the file fails part-way
+//   FAULT_READ_DELAY_MS m: every read of that file first waits m
+//                      milliseconds, so that a run over it lasts
 //   FAULT_ALLOC_FAILS  n: from the first open of that file on, every
 //                      allocation of n bytes or more (malloc, calloc,
 //                      realloc and the aligned forms, and so operator new)
@@ -46,6 +48,7 @@ namespace {
 
 int g_opens = 0;
 int g_failingFd = -1;
+int g_watchedFd = -1;  // the last open of the file
 // Allocations of this many bytes or more fail; 0 while none does.
 std::size_t g_allocationLimit = 0;
 
@@ -74,6 +77,7 @@ int Intercept(Open real, const char* path, int flags, mode_t mode) {
     }
     const int fd = real(path, flags, mode);
     if (watched && fd >= 0 && g_opens == Setting("FAULT_READ_FAILS")) g_failingFd = fd;
+    if (watched && fd >= 0) g_watchedFd = fd;
     if (watched) Opened();
     return fd;
 }
@@ -144,6 +148,9 @@ std::FILE* fopen64(const char* path, const char* mode) {
 
 ssize_t read(int fd, void* buffer, size_t count) {
     static auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
+    if (fd >= 0 && fd == g_watchedFd) {
+        if (const int delay = Setting("FAULT_READ_DELAY_MS"); delay > 0) ::usleep(static_cast<useconds_t>(delay) * 1000);
+    }
     if (fd >= 0 && fd == g_failingFd) {
         static std::size_t delivered = 0;
         const std::size_t allowed = static_cast<std::size_t>(Setting("FAULT_READ_AFTER"));
@@ -162,6 +169,7 @@ ssize_t read(int fd, void* buffer, size_t count) {
 int close(int fd) {
     static auto real = Next<int (*)(int)>("close");
     if (fd == g_failingFd) g_failingFd = -1;
+    if (fd == g_watchedFd) g_watchedFd = -1;
     return real(fd);
 }
 
