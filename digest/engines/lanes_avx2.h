@@ -1,12 +1,14 @@
 // The vector operations of lanes_driver.h on AVX2 registers (files compiled
 // with -mavx2): eight 32-bit lanes or four 64-bit lanes in a YMM register.
 // Without AVX-512's rotations and three-input logic, a rotation is two
-// shifts and an or, and the three-input functions two or three operations;
-// the byte swap of big-endian words is one vpshufb.
+// shifts and an or (one vpshufb for whole bytes), and the three-input
+// functions two or three operations; the byte swap of big-endian words is
+// one vpshufb.
 #pragma once
 
 #include <immintrin.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +21,8 @@ namespace lanes {
 // The operations that do not depend on the word width.
 struct Avx2Common {
     using V = __m256i;
+    static constexpr bool kThreeInput = false;
+    [[gnu::always_inline]] static V And(V x, V y) { return _mm256_and_si256(x, y); }
     [[gnu::always_inline]] static V Xor(V x, V y) { return _mm256_xor_si256(x, y); }
     [[gnu::always_inline]] static V Xor3(V x, V y, V z) { return _mm256_xor_si256(_mm256_xor_si256(x, y), z); }
     [[gnu::always_inline]] static V Choose(V x, V y, V z) {
@@ -31,8 +35,27 @@ struct Avx2Common {
     [[gnu::always_inline]] static V XorOrNot(V x, V y, V z) {
         return _mm256_xor_si256(_mm256_xor_si256(x, _mm256_andnot_si256(y, z)), _mm256_set1_epi32(-1));
     }
+    // The value as it stands: the compiler may not regroup sums around it.
+    [[gnu::always_inline]] static V Settled(V x) {
+        asm("" : "+v"(x));
+        return x;
+    }
     [[gnu::always_inline]] static V LoadU(const void* p) { return _mm256_loadu_si256(static_cast<const V*>(p)); }
     [[gnu::always_inline]] static void StoreU(void* p, V x) { _mm256_storeu_si256(static_cast<V*>(p), x); }
+
+    // Each word of `Bytes` bytes rotated right by K whole bytes: one vpshufb
+    // instead of two shifts and an or.
+    template <std::size_t Bytes, std::size_t K>
+    [[gnu::always_inline]] static V RotateBytes(V x) {
+        alignas(32) static constexpr std::array<std::uint8_t, 32> kOrder = [] {
+            std::array<std::uint8_t, 32> order{};
+            for (std::size_t i = 0; i < 32; ++i) {
+                order[i] = static_cast<std::uint8_t>(i % 16 - i % Bytes + (i + K) % Bytes);
+            }
+            return order;
+        }();
+        return _mm256_shuffle_epi8(x, _mm256_load_si256(reinterpret_cast<const V*>(kOrder.data())));
+    }
 };
 
 // Eight 32-bit lanes.
@@ -40,14 +63,25 @@ struct Avx2x32 : Avx2Common {
     using Word = std::uint32_t;
     static constexpr std::size_t kWidth = 8;
 
-    [[gnu::always_inline]] static V Set(Word w) { return _mm256_set1_epi32(static_cast<int>(w)); }
+    // Broadcast straight from memory: a load, where the compiler's own
+    // choice for a constant is two vector operations (a move from a general
+    // register and a broadcast) in every round.
+    [[gnu::always_inline]] static V Set(const Word& w) {
+        V x;
+        asm("vpbroadcastd %1, %0" : "=x"(x) : "m"(w));
+        return x;
+    }
     [[gnu::always_inline]] static V Add(V x, V y) { return _mm256_add_epi32(x, y); }
     template <unsigned N>
     [[gnu::always_inline]] static V Rol(V x) {
+        if constexpr (N % 8 == 0) return RotateBytes<4, (32 - N) / 8>(x);
+        // By one: the left shift as an addition, which more ports run.
+        if constexpr (N == 1) return _mm256_or_si256(_mm256_add_epi32(x, x), _mm256_srli_epi32(x, 31));
         return _mm256_or_si256(_mm256_slli_epi32(x, N), _mm256_srli_epi32(x, 32 - N));
     }
     template <unsigned N>
     [[gnu::always_inline]] static V Ror(V x) {
+        if constexpr (N % 8 == 0) return RotateBytes<4, N / 8>(x);
         return _mm256_or_si256(_mm256_srli_epi32(x, N), _mm256_slli_epi32(x, 32 - N));
     }
     template <unsigned N>
@@ -91,14 +125,20 @@ struct Avx2x64 : Avx2Common {
     using Word = std::uint64_t;
     static constexpr std::size_t kWidth = 4;
 
-    [[gnu::always_inline]] static V Set(Word w) { return _mm256_set1_epi64x(static_cast<long long>(w)); }
+    [[gnu::always_inline]] static V Set(const Word& w) {
+        V x;
+        asm("vpbroadcastq %1, %0" : "=x"(x) : "m"(w));
+        return x;
+    }
     [[gnu::always_inline]] static V Add(V x, V y) { return _mm256_add_epi64(x, y); }
     template <unsigned N>
     [[gnu::always_inline]] static V Rol(V x) {
+        if constexpr (N % 8 == 0) return RotateBytes<8, (64 - N) / 8>(x);
         return _mm256_or_si256(_mm256_slli_epi64(x, N), _mm256_srli_epi64(x, 64 - N));
     }
     template <unsigned N>
     [[gnu::always_inline]] static V Ror(V x) {
+        if constexpr (N % 8 == 0) return RotateBytes<8, N / 8>(x);
         return _mm256_or_si256(_mm256_srli_epi64(x, N), _mm256_slli_epi64(x, 64 - N));
     }
     template <unsigned N>

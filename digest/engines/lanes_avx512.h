@@ -43,11 +43,18 @@ constexpr int kXorOrNot = 0x2D;  // x ^ (y | ~z)
 // The operations that do not depend on the word width.
 struct Avx512Common {
     using V = __m512i;
+    static constexpr bool kThreeInput = true;
+    [[gnu::always_inline]] static V And(V x, V y) { return _mm512_and_si512(x, y); }
     [[gnu::always_inline]] static V Xor(V x, V y) { return _mm512_xor_si512(x, y); }
     [[gnu::always_inline]] static V Xor3(V x, V y, V z) { return _mm512_ternarylogic_epi32(x, y, z, kXor3); }
     [[gnu::always_inline]] static V Choose(V x, V y, V z) { return _mm512_ternarylogic_epi32(x, y, z, kChoose); }
     [[gnu::always_inline]] static V Majority(V x, V y, V z) { return _mm512_ternarylogic_epi32(x, y, z, kMajority); }
     [[gnu::always_inline]] static V XorOrNot(V x, V y, V z) { return _mm512_ternarylogic_epi32(x, y, z, kXorOrNot); }
+    // The value as it stands: the compiler may not regroup sums around it.
+    [[gnu::always_inline]] static V Settled(V x) {
+        asm("" : "+v"(x));
+        return x;
+    }
     [[gnu::always_inline]] static V LoadU(const void* p) { return _mm512_loadu_si512(p); }
     [[gnu::always_inline]] static void StoreU(void* p, V x) { _mm512_storeu_si512(p, x); }
 };

@@ -9,7 +9,8 @@
 // type O::Word; LoadU/StoreU of kWidth words; LoadBlock, the sixteen words of
 // one block of each lane's message transposed into sixteen vectors (word k
 // of lane i in lane i of vector k, as stored, least significant byte first);
-// ByteSwap; Set (every lane one word); Add; Xor; Rol, Ror and Shr by a count
+// ByteSwap; Set (every lane one word); Add; Settled (the value as it stands,
+// around which the compiler may not regroup a sum); Xor; Rol, Ror and Shr by a count
 // known at compile time; and the three-input functions Xor3 (x ^ y ^ z),
 // Choose (x ? y : z, bit by bit), Majority and XorOrNot (x ^ (y | ~z)).
 //
@@ -57,9 +58,12 @@ struct Groups {
             for (std::size_t k = 0; k < 16; ++k) w[k].r[g] = words[k];
         }
     }
-    [[gnu::always_inline]] static V Set(Word w) { DIGEST_LANES_EACH(O::Set(w)); }
+    [[gnu::always_inline]] static V Set(const Word& w) { DIGEST_LANES_EACH(O::Set(w)); }
+    [[gnu::always_inline]] static V Settled(const V& x) { DIGEST_LANES_EACH(O::Settled(x.r[g])); }
     [[gnu::always_inline]] static V ByteSwap(const V& x) { DIGEST_LANES_EACH(O::ByteSwap(x.r[g])); }
     [[gnu::always_inline]] static V Add(const V& x, const V& y) { DIGEST_LANES_EACH(O::Add(x.r[g], y.r[g])); }
+    static constexpr bool kThreeInput = O::kThreeInput;
+    [[gnu::always_inline]] static V And(const V& x, const V& y) { DIGEST_LANES_EACH(O::And(x.r[g], y.r[g])); }
     [[gnu::always_inline]] static V Xor(const V& x, const V& y) { DIGEST_LANES_EACH(O::Xor(x.r[g], y.r[g])); }
     [[gnu::always_inline]] static V Xor3(const V& x, const V& y, const V& z) {
         DIGEST_LANES_EACH(O::Xor3(x.r[g], y.r[g], z.r[g]));

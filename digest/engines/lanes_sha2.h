@@ -71,30 +71,53 @@ struct SHA2 {
 
     // One round: T1 goes into d (the next e) and T1 + T2 into h (the next
     // a); the words then change roles instead of places. The sums are
-    // grouped so that the terms known early (h, d, W + K) are added first
-    // and e reaches the next e through three instructions after Sigma1.
+    // grouped so that the terms known early (h, W + K) are added first,
+    // then Ch, and Sigma1, the longest way from e, last. Settled keeps the
+    // compiler from regrouping them. Without three-input instructions
+    // Majority(a, b, c) is Choose(a ^ b, c, b) = ((b ^ c) & (a ^ b)) ^ b,
+    // and this round's a ^ b is the next round's b ^ c (`bc`): three
+    // operations instead of four.
     template <class O, unsigned I, class V = typename O::V>
-    [[gnu::always_inline]] static void Round(V a, V b, V c, V& d, V e, V f, V g, V& h, const V* w) {
-        const V hk = O::Add(h, O::Add(w[I % 16], O::Set(P::kK[I])));
+    [[gnu::always_inline]] static void Round(V a, V b, V c, V& d, V e, V f, V g, V& h, const V* w, const W* k,
+                                             V& bc) {
+        const V hk = O::Settled(O::Add(h, O::Add(w[I % 16], O::Set(k[I % 16]))));
         const V ch = O::Choose(e, f, g), sum1 = Sum1<O>(e);
-        d = O::Add(O::Add(O::Add(d, hk), ch), sum1);
-        const V t1 = O::Add(O::Add(hk, ch), sum1);
-        h = O::Add(t1, O::Add(Sum0<O>(a), O::Majority(a, b, c)));
+        const V t1 = O::Add(O::Settled(O::Add(hk, ch)), sum1);
+        d = O::Add(d, t1);
+        V majority;
+        if constexpr (O::kThreeInput) {
+            majority = O::Majority(a, b, c);
+        } else {
+            const V ab = O::Xor(a, b);
+            majority = O::Xor(O::And(bc, ab), b);
+            bc = ab;
+        }
+        h = O::Add(t1, O::Settled(O::Add(Sum0<O>(a), majority)));
     }
 
+    // Sixteen rounds from round I0 (0 or 16: the code of rounds 16 to 31
+    // serves every later group of sixteen, whose constants start at k).
     // Round t works on (a, ..., h) rotated right by t mod 8 places.
-    template <class O, std::size_t... I, class V = typename O::V>
-    [[gnu::always_inline]] static void Rounds(V (&v)[8], V* w, std::index_sequence<I...>) {
-        ((Expand<O, I>(w), Round<O, I>(v[(8 - I % 8) % 8], v[(9 - I % 8) % 8], v[(10 - I % 8) % 8],
-                                       v[(11 - I % 8) % 8], v[(12 - I % 8) % 8], v[(13 - I % 8) % 8],
-                                       v[(14 - I % 8) % 8], v[(15 - I % 8) % 8], w)),
+    template <class O, std::size_t I0, std::size_t... I, class V = typename O::V>
+    [[gnu::always_inline]] static void Rounds(V (&v)[8], V* w, const W* k, V& bc, std::index_sequence<I...>) {
+        ((Expand<O, I0 + I>(w), Round<O, I0 + I>(v[(8 - I % 8) % 8], v[(9 - I % 8) % 8], v[(10 - I % 8) % 8],
+                                                 v[(11 - I % 8) % 8], v[(12 - I % 8) % 8], v[(13 - I % 8) % 8],
+                                                 v[(14 - I % 8) % 8], v[(15 - I % 8) % 8], w, k, bc)),
          ...);
     }
 
+    // The first sixteen rounds, then one loop over the groups of sixteen
+    // that make their schedule words: the code of a block stays small
+    // enough for the processor's cache of decoded instructions, where a
+    // block unrolled whole is decoded again every time.
     template <class O, class V = typename O::V>
     [[gnu::always_inline]] static void Block(V (&h)[8], V (&w)[16]) {
         V v[8] = {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]};
-        Rounds<O>(v, w, std::make_index_sequence<P::kRounds>{});
+        V bc = O::Xor(v[1], v[2]);
+        Rounds<O, 0>(v, w, P::kK, bc, std::make_index_sequence<16>{});
+        for (std::size_t group = 1; group < P::kRounds / 16; ++group) {
+            Rounds<O, 16>(v, w, P::kK + 16 * group, bc, std::make_index_sequence<16>{});
+        }
         for (std::size_t j = 0; j < 8; ++j) h[j] = O::Add(h[j], v[j]);
     }
 };
