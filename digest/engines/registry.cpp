@@ -115,8 +115,8 @@ constexpr Engine<Lanes32> kMD5Lanes[] = {
 
 constexpr Engine<Lanes32> kSHA1Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {32, 5, 7, SHA1LanesAvx512}},
-    {"avx2", HasAvx2, {16, 6, 9, SHA1LanesAvx2}},
+    {"avx512", HasAvx512, {32, 4, 6, SHA1LanesAvx512}},
+    {"avx2", HasAvx2, {16, 5, 7, SHA1LanesAvx2}},
 #endif
     {"separate", Always, sha1LanesSeparate},
     {"portable", Always, {8, 0, 0, SHA1LanesPortable}},
@@ -124,7 +124,7 @@ constexpr Engine<Lanes32> kSHA1Lanes[] = {
 
 constexpr Engine<Lanes32> kSHA256Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {32, 4, 10, SHA256LanesAvx512}},
+    {"avx512", HasAvx512, {32, 4, 9, SHA256LanesAvx512}},
     {"avx2", HasAvx2, {8, 4, 9, SHA256LanesAvx2}},
 #endif
     {"separate", Always, sha256LanesSeparate},
