@@ -65,8 +65,17 @@ public:
                     });
                     break;
                 case TMultiUnit::SHA3: {
+                    // A rate whose variants all pad alike has its last block
+                    // padded in the track (see SpongeTrack).
                     const std::size_t rate = GetBlockSize(request.SHA3Size);
-                    if (std::find(rates_.begin(), rates_.end(), rate) == rates_.end()) rates_.push_back(rate);
+                    const std::uint8_t padding = FindDigest(request.SHA3Size)->Padding;
+                    const std::size_t i = IndexOf(rates_, rate);
+                    if (i == rates_.size()) {
+                        rates_.push_back(rate);
+                        paddings_.push_back(padding);
+                    } else if (paddings_[i] != padding) {
+                        paddings_[i] = 0;
+                    }
                     break;
                 }
             }
@@ -83,7 +92,7 @@ public:
         if (!sha256Sizes_.empty()) sha256_ = Add<SHA256Track>(engines::sha256Lanes, engines::sha256LanesSeparate, Initial<TSHA2Hash_32>(sha256Sizes_));
         if (!sha512Sizes_.empty()) sha512_ = Add<SHA512Track>(engines::sha512Lanes, engines::sha512LanesSeparate, Initial<TSHA2Hash_64>(sha512Sizes_));
         if (!rates_.empty()) {
-            auto sponges = std::make_unique<lanes::SpongeTrack>(engines::keccakSponges, slots_, rates_);
+            auto sponges = std::make_unique<lanes::SpongeTrack>(engines::keccakSponges, slots_, rates_, paddings_);
             sponges_ = sponges.get();
             pointers_.push_back(sponges_);
             tracks_.push_back(std::move(sponges));
@@ -123,8 +132,12 @@ public:
                     TKeccakState state = InitialSHA3State(request.SHA3Size, request.HashBits);
                     const std::size_t i = IndexOf(rates_, std::size_t{state.BlockSize});
                     std::memcpy(state.Sponge.data(), sponges_->State(slot, i).data(), sizeof state.Sponge);
-                    const std::span<const std::uint8_t> tail = sponges_->Tail(slot, i);
-                    values.emplace_back(LastBufferSHA3(state, tail.data(), tail.size()));
+                    if (sponges_->Padded(i)) {
+                        values.emplace_back(Squeezed(state));
+                    } else {
+                        const std::span<const std::uint8_t> tail = sponges_->Tail(slot, i);
+                        values.emplace_back(LastBufferSHA3(state, tail.data(), tail.size()));
+                    }
                     break;
                 }
             }
@@ -132,6 +145,22 @@ public:
     }
 
 private:
+    // The output of a sponge that has absorbed its padded last block.
+    static TKeccakHash Squeezed(TKeccakState& state) {
+        TKeccakHash hash;
+        hash.HashSize = state.HashSize;
+        hash.HashBits = state.HashBits;
+        try {
+            hash.Data.resize(state.HashBits / 8);
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory();
+        }
+        if (!hash.Data.empty()) {
+            sponge::Squeeze(state.Sponge, state.BlockSize, hash.Data.data(), hash.Data.size(), engines::keccak.Run());
+        }
+        return hash;
+    }
+
     template <class Track, class Family, class Lanes, class Hash>
     Track* Add(Family& family, const Lanes& separate, std::vector<Hash> initial) {
         auto track = std::make_unique<Track>(family, separate, slots_, std::move(initial));
@@ -160,6 +189,7 @@ private:
     std::vector<TMultiRequest> requests_;
     std::vector<TSHA2HashSize> sha256Sizes_, sha512Sizes_;
     std::vector<std::size_t> rates_;
+    std::vector<std::uint8_t> paddings_;  // of each rate, 0 where its variants pad differently
     std::size_t slots_ = 1;
     std::vector<std::unique_ptr<lanes::Track>> tracks_;
     std::vector<lanes::Track*> pointers_;

@@ -1,5 +1,6 @@
 #include "digest/core/lanes.h"
 
+#include <cstring>
 #include <limits>
 
 namespace digest::lanes {
@@ -105,8 +106,14 @@ std::size_t Track::Unused(std::size_t slot) const {
 // ---- Sponges -------------------------------------------------------------
 
 SpongeTrack::SpongeTrack(engines::Family<engines::KeccakAbsorbSponges>& family, std::size_t slots,
-                         std::vector<std::size_t> rates)
-    : Track(slots, rates), family_(family), rates_(std::move(rates)), states_(slots * rates_.size()), tails_(states_.size()) {}
+                         std::vector<std::size_t> rates, std::vector<std::uint8_t> paddings)
+    : Track(slots, rates),
+      family_(family),
+      rates_(std::move(rates)),
+      paddings_(std::move(paddings)),
+      states_(slots * rates_.size()),
+      tails_(states_.size()),
+      last_(states_.size()) {}
 
 void SpongeTrack::Reset(std::size_t lane) {
     states_[lane] = {};
@@ -126,7 +133,19 @@ void SpongeTrack::Compress(std::span<const std::size_t> lanes, std::size_t count
 }
 
 void SpongeTrack::End(std::size_t lane, const std::uint8_t* tail, std::size_t size, std::uint64_t) {
-    tails_[lane] = {tail, size};
+    const std::uint8_t padding = paddings_[lane % PerSlot()];
+    if (padding == 0) {
+        tails_[lane] = {tail, size};
+        return;
+    }
+    // pad10*1 in whole bytes, as sponge::AbsorbLast pads.
+    const std::size_t rate = rates_[lane % PerSlot()];
+    std::array<std::uint8_t, sponge::kMaxRate>& block = last_[lane];
+    std::memcpy(block.data(), tail, size);
+    std::memset(block.data() + size, 0, rate - size);
+    block[size] ^= padding;
+    block[rate - 1] ^= 0x80;
+    SetRun(lane, block.data(), 1);
 }
 
 // ---- The scheduler -------------------------------------------------------

@@ -173,16 +173,22 @@ private:
 };
 
 // Keccak sponges of the given rates, one of each per message, fed by the
-// several-sponge engine family. A sponge keeps the tail of its message (fewer
-// bytes than its rate) for the finish, which pads and squeezes by the rules
-// of its variant.
+// several-sponge engine family. A rate that serves variants of one padding
+// byte (`paddings`, 0 where its variants differ) has the last block of its
+// message padded here and absorbed in the lanes like the others; otherwise
+// the sponge keeps the tail of its message (fewer bytes than its rate) for
+// the finish, which pads by the rules of each variant.
 class SpongeTrack final : public Track {
 public:
     SpongeTrack(engines::Family<engines::KeccakAbsorbSponges>& family, std::size_t slots,
-                std::vector<std::size_t> rates);
+                std::vector<std::size_t> rates, std::vector<std::uint8_t> paddings);
 
     const sponge::Lanes& State(std::size_t slot, std::size_t i) const { return states_[slot * PerSlot() + i]; }
-    // The bytes of the message after the last whole block, once Finished().
+    // Whether the sponges of rate i absorb their padded last block here, so
+    // that the finish only squeezes.
+    bool Padded(std::size_t i) const { return paddings_[i] != 0; }
+    // The bytes of the message after the last whole block, once Finished(),
+    // for a rate not Padded().
     std::span<const std::uint8_t> Tail(std::size_t slot, std::size_t i) const {
         return tails_[slot * PerSlot() + i];
     }
@@ -193,9 +199,11 @@ private:
     void End(std::size_t lane, const std::uint8_t* tail, std::size_t size, std::uint64_t total) override;
 
     engines::Family<engines::KeccakAbsorbSponges>& family_;
-    std::vector<std::size_t> rates_;  // of each lane of a slot
+    std::vector<std::size_t> rates_;       // of each lane of a slot
+    std::vector<std::uint8_t> paddings_;   // of each lane of a slot
     std::vector<sponge::Lanes> states_;
     std::vector<std::span<const std::uint8_t>> tails_;
+    std::vector<std::array<std::uint8_t, sponge::kMaxRate>> last_;  // the padded last blocks
     // Scratch of Compress: the arguments of the engine call.
     std::vector<std::uint64_t*> lanePointers_;
     std::vector<const std::uint8_t*> runs_;
