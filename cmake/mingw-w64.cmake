@@ -3,7 +3,10 @@
 set(CMAKE_SYSTEM_NAME Windows)
 string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR "${DIGEST_MINGW_TRIPLET}")
 
-set(CMAKE_CXX_COMPILER ${DIGEST_MINGW_TRIPLET}-g++)
+# The posix thread model of mingw-w64's C++ runtime, whose std::thread,
+# std::mutex and std::condition_variable the threaded code uses (the win32
+# model has none of them).
+set(CMAKE_CXX_COMPILER ${DIGEST_MINGW_TRIPLET}-g++-posix)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${DIGEST_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,6 +1,7 @@
-// Whether this build has threads: the Windows builds' C++ runtime (mingw-w64's
-// win32 thread model) has neither std::thread nor std::mutex, and there
-// digestsum digests one file after another, -j notwithstanding.
+// Whether this build has threads: a C++ runtime built without them (such as
+// mingw-w64's win32 thread model; the Windows builds use the posix model)
+// has neither std::thread nor std::mutex, and there digestsum digests one
+// file after another, -j notwithstanding.
 #pragma once
 
 #if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)

@@ -111,6 +111,10 @@ TEST(WindowsBuilds, AreConsoleProgramsForTheirMachineNeedingOnlySystemDlls) {
             // The C++ runtime is linked in: no libstdc++ or libgcc DLL.
             EXPECT_EQ(dlls, (std::vector<std::string>{"KERNEL32.dll", "msvcrt.dll"})) << program;
         }
+        // digestsum's threads: the runtime's posix thread model starts them
+        // with _beginthreadex (the win32 model has no std::thread at all).
+        const ProcessResult headers = RunProcess({build.objdump, "-p", Digestsum(build.dir)});
+        EXPECT_NE(headers.out.find(" _beginthreadex\n"), std::string::npos) << build.dir;
     }
 }
 
@@ -203,6 +207,31 @@ TEST_F(WindowsRun, StopAtTheFirstLineThatCannotBeWrittenAndNameItsError) {
         EXPECT_EQ(result.out, "") << label;
         EXPECT_EQ(result.err, c.err) << label;
     }
+}
+
+// digestsum's threads on Windows: -j4 over many files, one large enough for
+// the threads to share and one missing, gives -j1's output, messages and
+// status byte for byte.
+TEST_F(WindowsRun, DigestsumGivesTheSameResultsOnEveryThreadCount) {
+    std::vector<std::string> args{"-a", "md5,sha256,sha3-256"};
+    for (int i = 0; i < 24; ++i) {
+        args.push_back(std::to_string(i) + ".txt");
+        Write(args.back(), std::string(static_cast<std::size_t>(i) * 5003, static_cast<char>('a' + i)));
+    }
+    args.push_back("large");
+    Write(args.back(), std::string(20u << 20, 'x'));
+    args.push_back("missing");
+    std::vector<std::string> one = args, four = args;
+    one.insert(one.begin(), "-j1");
+    four.insert(four.begin(), "-j4");
+    const ProcessResult serial = RunWine(Digestsum(kX86_64Dir), one);
+    const ProcessResult threaded = RunWine(Digestsum(kX86_64Dir), four);
+    EXPECT_EQ(serial.status, 1);
+    EXPECT_EQ(serial.err, Crlf("digestsum: missing: No such file or directory\n"));
+    EXPECT_NE(serial.out.find("SHA3-256 (large) = "), std::string::npos);
+    EXPECT_EQ(threaded.status, serial.status);
+    EXPECT_EQ(threaded.out, serial.out);
+    EXPECT_EQ(threaded.err, serial.err);
 }
 
 // digestsum takes its names from the wide-character command line and writes

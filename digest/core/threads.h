@@ -1,5 +1,6 @@
-// Whether the C++ runtime starts threads. The Windows builds' win32 thread
-// model of libstdc++ has no std::thread, std::mutex or
+// Whether the C++ runtime starts threads. A runtime built without them (such
+// as libstdc++ in mingw-w64's win32 thread model; the Windows builds use the
+// posix model, which has them) has no std::thread, std::mutex or
 // std::condition_variable: code that shares work between threads does it on
 // the calling thread there.
 #pragma once
