@@ -9,10 +9,12 @@
 // type O::Word; LoadU/StoreU of kWidth words; LoadBlock, the sixteen words of
 // one block of each lane's message transposed into sixteen vectors (word k
 // of lane i in lane i of vector k, as stored, least significant byte first);
-// ByteSwap; Set (every lane one word); Add; Settled (the value as it stands,
-// around which the compiler may not regroup a sum); Xor; Rol, Ror and Shr by a count
-// known at compile time; and the three-input functions Xor3 (x ^ y ^ z),
-// Choose (x ? y : z, bit by bit), Majority and XorOrNot (x ^ (y | ~z)).
+// ByteSwap; Set (every lane the word at a given place in memory); Add;
+// Settled (the value as it stands, around which the compiler may not regroup
+// a sum); And; Xor; Rol, Ror and Shr by a count known at compile time; the
+// three-input functions Xor3 (x ^ y ^ z), Choose (x ? y : z, bit by bit),
+// Majority and XorOrNot (x ^ (y | ~z)); and kThreeInput, whether those are
+// one instruction each.
 //
 // The rounds `A` give: the word type A::Word, the words of a chaining value
 // A::kWords, whether message words are big-endian (A::kBigEndian), and
