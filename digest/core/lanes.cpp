@@ -1,6 +1,5 @@
 #include "digest/core/lanes.h"
 
-#include <cstring>
 #include <limits>
 
 namespace digest::lanes {
@@ -138,14 +137,8 @@ void SpongeTrack::End(std::size_t lane, const std::uint8_t* tail, std::size_t si
         tails_[lane] = {tail, size};
         return;
     }
-    // pad10*1 in whole bytes, as sponge::AbsorbLast pads.
-    const std::size_t rate = rates_[lane % PerSlot()];
-    std::array<std::uint8_t, sponge::kMaxRate>& block = last_[lane];
-    std::memcpy(block.data(), tail, size);
-    std::memset(block.data() + size, 0, rate - size);
-    block[size] ^= padding;
-    block[rate - 1] ^= 0x80;
-    SetRun(lane, block.data(), 1);
+    sponge::PadLast(last_[lane].data(), tail, size, rates_[lane % PerSlot()], padding);
+    SetRun(lane, last_[lane].data(), 1);
 }
 
 // ---- The scheduler -------------------------------------------------------

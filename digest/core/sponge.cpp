@@ -12,12 +12,18 @@ void Absorb(Lanes& lanes, const std::uint8_t* blocks, std::size_t count, std::si
     absorb(lanes[0].data(), blocks, count, rate);
 }
 
-void AbsorbLast(Lanes& lanes, const std::uint8_t* tail, std::size_t size, std::size_t rate,
-                std::uint8_t padding, Absorber absorb) noexcept {
-    std::uint8_t block[kMaxRate] = {};
+void PadLast(std::uint8_t* block, const std::uint8_t* tail, std::size_t size, std::size_t rate,
+             std::uint8_t padding) noexcept {
     if (size != 0) std::memcpy(block, tail, size);
+    std::memset(block + size, 0, rate - size);
     block[size] = padding;
     block[rate - 1] |= 0x80;
+}
+
+void AbsorbLast(Lanes& lanes, const std::uint8_t* tail, std::size_t size, std::size_t rate,
+                std::uint8_t padding, Absorber absorb) noexcept {
+    std::uint8_t block[kMaxRate];
+    PadLast(block, tail, size, rate, padding);
     Absorb(lanes, block, 1, rate, absorb);
 }
 

@@ -33,6 +33,13 @@ using Absorber = void (*)(std::uint64_t* lanes, const std::uint8_t* blocks, std:
 void Absorb(Lanes& lanes, const std::uint8_t* blocks, std::size_t count, std::size_t rate,
             Absorber absorb) noexcept;
 
+// Writes the `rate` bytes of the last block of a message: its last `size`
+// bytes (fewer than `rate`) padded with pad10*1 in whole bytes, `padding`
+// after them and 0x80 added to the last byte of the block (one byte holds
+// both when size is rate - 1).
+void PadLast(std::uint8_t* block, const std::uint8_t* tail, std::size_t size, std::size_t rate,
+             std::uint8_t padding) noexcept;
+
 // Absorbs the last `size` bytes of a message (fewer than `rate`) padded with
 // pad10*1 in whole bytes: `padding` after them and 0x80 added to the last
 // byte of the block (one byte holds both when size is rate - 1).
