@@ -71,40 +71,73 @@ void RegisterFused(engines::Family<Fn>& family, const char* workload, Work work)
     }
 }
 
+// Sponges of the given rates, each absorbing the whole buffer, with lanes of
+// their own: each call takes every sponge that has blocks left, for as many
+// steps as all of them have (as the one-pass digests feed them).
+template <std::size_t N, class Absorb>
+void AbsorbWholeBuffer(const std::array<std::size_t, N>& rates, std::array<std::array<std::uint64_t, 25>, N>& lanes,
+                       Absorb absorb) {
+    std::size_t left[N];
+    const std::uint8_t* next[N];
+    for (std::size_t i = 0; i < N; ++i) {
+        left[i] = kBuffer / rates[i];
+        next[i] = Buffer();
+    }
+    for (;;) {
+        std::uint64_t* pointers[N];
+        const std::uint8_t* blocks[N];
+        std::size_t active = 0, steps = 0;
+        std::size_t activeRates[N];
+        for (std::size_t i = 0; i < N; ++i) {
+            if (left[i] == 0) continue;
+            pointers[active] = lanes[i].data();
+            blocks[active] = next[i];
+            activeRates[active] = rates[i];
+            steps = active++ == 0 ? left[i] : std::min(steps, left[i]);
+        }
+        if (active == 0) break;
+        absorb(pointers, blocks, activeRates, active, steps);
+        for (std::size_t i = 0; i < N; ++i) {
+            if (left[i] == 0) continue;
+            next[i] += steps * rates[i];
+            left[i] -= steps;
+        }
+    }
+}
+
 const bool kFusedRegistered = [] {
-    // The six sponges of the SHA-3, SHAKE and Keccak variants, one per rate,
-    // each absorbing the whole buffer: each call takes every sponge that has
-    // blocks left, for as many steps as all of them have (as the one-pass
-    // digests feed them).
+    // The six sponges of the SHA-3, SHAKE and Keccak variants, one per rate.
     RegisterFused(engines::keccakSponges, "six-rates", [](engines::KeccakAbsorbSponges absorb) {
-        static constexpr std::size_t kRates[] = {144, 136, 104, 72, 128, 168};
-        static std::array<std::array<std::uint64_t, 25>, std::size(kRates)> lanes{};
-        std::size_t left[std::size(kRates)];
-        const std::uint8_t* next[std::size(kRates)];
-        for (std::size_t i = 0; i < std::size(kRates); ++i) {
-            left[i] = kBuffer / kRates[i];
-            next[i] = Buffer();
-        }
-        for (;;) {
-            std::uint64_t* pointers[std::size(kRates)];
-            const std::uint8_t* blocks[std::size(kRates)];
-            std::size_t rates[std::size(kRates)];
-            std::size_t active = 0, steps = 0;
-            for (std::size_t i = 0; i < std::size(kRates); ++i) {
-                if (left[i] == 0) continue;
-                pointers[active] = lanes[i].data();
-                blocks[active] = next[i];
-                rates[active] = kRates[i];
-                steps = active++ == 0 ? left[i] : std::min(steps, left[i]);
-            }
-            if (active == 0) break;
-            absorb(pointers, blocks, rates, active, steps);
-            for (std::size_t i = 0; i < std::size(kRates); ++i) {
-                if (left[i] == 0) continue;
-                next[i] += steps * kRates[i];
-                left[i] -= steps;
-            }
-        }
+        static std::array<std::array<std::uint64_t, 25>, 6> lanes{};
+        AbsorbWholeBuffer(std::array<std::size_t, 6>{144, 136, 104, 72, 128, 168}, lanes,
+                          [absorb](auto... arguments) { absorb(arguments...); });
+        return kBuffer;
+    });
+    // The four SHA-3 sponges with SHA-1, SHA-224 and SHA-256 beside them;
+    // the SHA blocks the sponges' steps do not take go through the mixed
+    // family afterwards, as the one-pass digests feed them.
+    RegisterFused(engines::spongesWithSHA, "sha3x4+sha1+sha256x2", [](engines::KeccakAbsorbSpongesWithSHA absorb) {
+        static std::array<std::array<std::uint64_t, 25>, 4> lanes{};
+        static std::array<std::uint32_t, 5> sha1{};
+        static std::array<std::array<std::uint32_t, 8>, 2> sha256{};
+        std::uint32_t* pointers[] = {sha256[0].data(), sha256[1].data()};
+        std::size_t taken = 0;
+        const std::size_t count = kBuffer / 64;
+        AbsorbWholeBuffer(std::array<std::size_t, 4>{144, 136, 104, 72}, lanes,
+                          [&](std::uint64_t* const* spongeLanes, const std::uint8_t* const* blocks,
+                              const std::size_t* rates, std::size_t active, std::size_t steps) {
+                              taken += absorb(spongeLanes, blocks, rates, active, steps, sha1.data(), pointers, 2,
+                                              Buffer() + 64 * taken, count - taken);
+                          });
+        engines::mixed.Run()(nullptr, sha1.data(), pointers, 2, Buffer() + 64 * taken, count - taken);
+        return kBuffer;
+    });
+    // MD5 with SHA-384 and SHA-512.
+    RegisterFused(engines::md5WithSHA512, "md5+two-states", [](engines::CompressMD5WithSHA512 compress) {
+        static std::array<std::uint32_t, 4> md5{};
+        static std::array<std::array<std::uint64_t, 8>, 2> states{};
+        std::uint64_t* pointers[] = {states[0].data(), states[1].data()};
+        compress(md5.data(), pointers, 2, Buffer(), kBuffer / 128);
         return kBuffer;
     });
     // The SHA-512 sizes, one to four of them.

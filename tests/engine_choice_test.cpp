@@ -92,6 +92,8 @@ TEST(EngineChoice, EachFamilyUsesTheFirstEngineOfItsTableThatThisProcessorRuns) 
          {{"avx512", x86, o.avx512Bmi2}, {"avx2", x86, o.avx2Bmi2}, separate, portable}},
         {&engines::keccakSponges, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::mixed, {{"sha-ni", x86, o.shaNi}, {"avx2-bmi2", x86, o.avx2Bmi2}, separate, portable}},
+        {&engines::spongesWithSHA, {{"avx512-sha-ni", x86, o.avx512 && o.shaNi}, separate, portable}},
+        {&engines::md5WithSHA512, {{"avx512-bmi2", x86, o.avx512Bmi2}, separate, portable}},
         {&engines::md5Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::sha1Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::sha256Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},

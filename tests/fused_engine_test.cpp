@@ -5,6 +5,7 @@
 // SHA-512 sizes) and block counts from 0 up past the engines' unrolled loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -134,11 +135,87 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
             }
         }
     }
+    if (Runs(engines::spongesWithSHA)) {
+        // The sponges of the suite's rates and the SHA functions the
+        // one-pass code passes beside them, with more, as many and fewer SHA
+        // blocks than steps; the blocks taken, from the first, must be done
+        // and no more.
+        const std::size_t rates[] = {144, 136, 104, 72, 128, 168};
+        for (int parts = 1; parts < 6; ++parts) {
+            const bool withSHA1 = (parts & 1) != 0;
+            const std::size_t sha256Count = static_cast<std::size_t>(parts >> 1);
+            for (std::size_t sponges : {std::size_t{1}, std::size_t{4}, std::size_t{9}}) {
+                for (std::size_t steps : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+                    for (std::size_t shaCount : {std::size_t{0}, std::size_t{2}, std::size_t{5}}) {
+                        std::vector<std::array<std::uint64_t, 25>> got(sponges), want(sponges);
+                        std::vector<std::uint64_t*> lanes;
+                        std::vector<std::size_t> rateOf;
+                        std::vector<Blocks> blocks;
+                        std::vector<const std::uint8_t*> starts;
+                        for (std::size_t i = 0; i < sponges; ++i) {
+                            rateOf.push_back(rates[RandomBelow(std::size(rates))]);
+                            blocks.emplace_back(rateOf[i], steps);
+                            got[i] = want[i] = RandomWords<std::uint64_t, 25>();
+                            lanes.push_back(got[i].data());
+                        }
+                        for (std::size_t i = 0; i < sponges; ++i) {
+                            starts.push_back(blocks[i].data());
+                            engines::KeccakPortable(want[i].data(), starts[i], steps, rateOf[i]);
+                        }
+                        const Blocks shaBlocks(64, shaCount);
+                        std::array<std::uint32_t, 5> sha1 = RandomWords<std::uint32_t, 5>(), sha1Want = sha1;
+                        std::vector<std::array<std::uint32_t, 8>> sha256(sha256Count), sha256Want(sha256Count);
+                        std::vector<std::uint32_t*> pointers;
+                        for (std::size_t i = 0; i < sha256Count; ++i) {
+                            sha256[i] = sha256Want[i] = RandomWords<std::uint32_t, 8>();
+                            pointers.push_back(sha256[i].data());
+                        }
+                        const std::size_t taken = engines::spongesWithSHA.Run()(
+                            lanes.data(), starts.data(), rateOf.data(), sponges, steps,
+                            withSHA1 ? sha1.data() : nullptr, pointers.data(), sha256Count, shaBlocks.data(),
+                            shaCount);
+                        const std::string what = std::to_string(sponges) + " sponges, " + std::to_string(steps) +
+                                                 " steps, SHA-1 " + std::to_string(withSHA1) + ", " +
+                                                 std::to_string(sha256Count) + " SHA-256, " +
+                                                 std::to_string(shaCount) + " SHA blocks";
+                        ASSERT_LE(taken, std::min(steps, shaCount)) << what;
+                        if (withSHA1) engines::SHA1Portable(sha1Want.data(), shaBlocks.data(), taken);
+                        for (std::size_t i = 0; i < sha256Count; ++i) {
+                            engines::SHA256Portable(sha256Want[i].data(), shaBlocks.data(), taken);
+                        }
+                        EXPECT_EQ(got, want) << what;
+                        EXPECT_EQ(sha1, sha1Want) << what;
+                        EXPECT_EQ(sha256, sha256Want) << what;
+                    }
+                }
+            }
+        }
+    }
+    if (Runs(engines::md5WithSHA512)) {
+        for (std::size_t states = 1; states <= 4; ++states) {
+            for (std::size_t count : kBlockCounts) {
+                const Blocks blocks(128, count);
+                std::array<std::uint32_t, 4> md5 = RandomWords<std::uint32_t, 4>(), md5Want = md5;
+                engines::MD5Portable(md5Want.data(), blocks.data(), 2 * count);
+                std::vector<std::array<std::uint64_t, 8>> got(states), want(states);
+                std::vector<std::uint64_t*> pointers;
+                for (std::size_t i = 0; i < states; ++i) {
+                    got[i] = want[i] = RandomWords<std::uint64_t, 8>();
+                    pointers.push_back(got[i].data());
+                    engines::SHA512Portable(want[i].data(), blocks.data(), count);
+                }
+                engines::md5WithSHA512.Run()(md5.data(), pointers.data(), states, blocks.data(), count);
+                EXPECT_EQ(md5, md5Want) << states << " states, " << count << " blocks";
+                EXPECT_EQ(got, want) << states << " states, " << count << " blocks";
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FusedEngine,
                          ::testing::ValuesIn(UsableEngines({&engines::sha256Shared, &engines::sha512Shared,
-                                                            &engines::keccakSponges, &engines::mixed})),
+                                                            &engines::keccakSponges, &engines::mixed,
+                                                            &engines::spongesWithSHA, &engines::md5WithSHA512})),
                          EngineCaseName);
 
 }  // namespace

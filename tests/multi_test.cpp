@@ -146,7 +146,8 @@ TEST_P(MultiEngine, AgreesWithTheUnits) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, MultiEngine,
                          ::testing::ValuesIn(UsableEngines({&engines::sha256Shared, &engines::sha512Shared,
-                                                            &engines::keccakSponges, &engines::mixed})),
+                                                            &engines::keccakSponges, &engines::mixed,
+                                                            &engines::spongesWithSHA, &engines::md5WithSHA512})),
                          EngineCaseName);
 
 }  // namespace

@@ -59,16 +59,34 @@ private:
 }  // namespace
 
 void Block64::Feed(const std::uint8_t* data, std::size_t size) {
+    core::FeedBlocks(buffer.data(), buffered, kBlock, data, size,
+                     [&](const std::uint8_t* blocks, std::size_t count) { Compress(blocks, count); });
+}
+
+namespace {
+
+// The functions of a Block64 group through their fused engines: SHA-256
+// states alone through the shared family, anything with MD5 or SHA-1
+// through the mixed one.
+void CompressBlock64(Block64& group, bool withMD5, const std::uint8_t* blocks, std::size_t count) {
     std::uint32_t* sha256States[2] = {};
-    for (std::size_t i = 0; i < sha256.size(); ++i) sha256States[i] = sha256[i].data();
-    core::FeedBlocks(buffer.data(), buffered, kBlock, data, size, [&](const std::uint8_t* blocks, std::size_t count) {
-        if (!withMD5 && !withSHA1) {
-            families.sha256Shared.Run()(sha256States, sha256.size(), blocks, count);
-        } else {
-            families.mixed.Run()(withMD5 ? md5.data() : nullptr, withSHA1 ? sha1.data() : nullptr, sha256States,
-                                 sha256.size(), blocks, count);
-        }
-    });
+    for (std::size_t i = 0; i < group.sha256.size(); ++i) sha256States[i] = group.sha256[i].data();
+    if (!withMD5 && !group.withSHA1) {
+        group.families.sha256Shared.Run()(sha256States, group.sha256.size(), blocks, count);
+    } else {
+        group.families.mixed.Run()(withMD5 ? group.md5.data() : nullptr, group.withSHA1 ? group.sha1.data() : nullptr,
+                                   sha256States, group.sha256.size(), blocks, count);
+    }
+}
+
+}  // namespace
+
+void Block64::Compress(const std::uint8_t* blocks, std::size_t count) {
+    CompressBlock64(*this, withMD5, blocks, count);
+}
+
+void Block64::CompressSHA(const std::uint8_t* blocks, std::size_t count) {
+    if (count != 0 && (withSHA1 || !sha256.empty())) CompressBlock64(*this, false, blocks, count);
 }
 
 void Block128::Feed(const std::uint8_t* data, std::size_t size) {
@@ -77,6 +95,12 @@ void Block128::Feed(const std::uint8_t* data, std::size_t size) {
     core::FeedBlocks(buffer.data(), buffered, kBlock, data, size, [&](const std::uint8_t* blocks, std::size_t count) {
         families.sha512Shared.Run()(states, sha512.size(), blocks, count);
     });
+}
+
+void Block128::CompressWithMD5(std::uint32_t* md5, const std::uint8_t* blocks, std::size_t count) {
+    std::uint64_t* states[4] = {};
+    for (std::size_t i = 0; i < sha512.size(); ++i) states[i] = sha512[i].data();
+    if (count != 0) families.md5WithSHA512.Run()(md5, states, sha512.size(), blocks, count);
 }
 
 void Sponges::Add(std::size_t rate) {
@@ -95,8 +119,25 @@ void Sponges::Add(std::size_t rate) {
     counts_.resize(n);
 }
 
-void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
+void Sponges::Feed(const std::uint8_t* data, std::size_t size) { Feed(data, size, nullptr); }
+
+void Sponges::Feed(const std::uint8_t* data, std::size_t size, ShaRiders* riders) {
     const std::size_t n = sponges.size();
+    // Every step goes through here: with the riders' next blocks beside it
+    // while they have any.
+    const auto absorb = [&](std::size_t active, std::size_t steps) {
+        if (riders == nullptr || riders->taken == riders->count) {
+            families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
+            return;
+        }
+        Block64& group = riders->group;
+        std::uint32_t* sha256States[2] = {};
+        for (std::size_t i = 0; i < group.sha256.size(); ++i) sha256States[i] = group.sha256[i].data();
+        riders->taken += families.spongesWithSHA.Run()(
+            lanes_.data(), blocks_.data(), rates_.data(), active, steps, group.withSHA1 ? group.sha1.data() : nullptr,
+            sha256States, group.sha256.size(), riders->blocks + Block64::kBlock * riders->taken,
+            riders->count - riders->taken);
+    };
 
     // A block that the bytes complete in a sponge's buffer comes first; all
     // such blocks are absorbed together.
@@ -122,7 +163,7 @@ void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
         next_[i] = data + taken;
         counts_[i] = (size - taken) / s.rate;
     }
-    if (completed != 0) families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), completed, 1);
+    if (completed != 0) absorb(completed, 1);
 
     // Then the whole blocks in the bytes: every sponge that still has one
     // takes part in a step, as many steps at a time as all of those have.
@@ -137,7 +178,7 @@ void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
             ++active;
         }
         if (active == 0) break;
-        families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
+        absorb(active, steps);
         for (std::size_t i = 0; i < n; ++i) {
             if (counts_[i] == 0) continue;
             next_[i] += steps * sponges[i].rate;
@@ -181,8 +222,41 @@ GroupList State::Groups() noexcept {
     return groups;
 }
 
+bool State::Paired() noexcept {
+    return block64.withMD5 && (block64.withSHA1 || !block64.sha256.empty()) && !block128.Empty() &&
+           !sponges.Empty() && block64.families.spongesWithSHA.EngineName() != "separate" &&
+           block64.families.md5WithSHA512.EngineName() != "separate";
+}
+
+void State::FeedPaired(const std::uint8_t* data, std::size_t size) {
+    for (std::size_t done = 0; done < size; done += kChunk) {
+        const std::uint8_t* piece = data + done;
+        const std::size_t pieceSize = std::min(kChunk, size - done);
+        // The pairs take whole 128-byte blocks, from a point where neither
+        // word group holds part of a block (as long as every piece so far
+        // was a whole number of such blocks).
+        const std::size_t whole = block64.buffered == 0 && block128.buffered == 0 ? pieceSize / 128 : 0;
+        ShaRiders riders{block64, piece, 2 * whole};
+        sponges.Feed(piece, pieceSize, &riders);
+        block64.CompressSHA(piece + Block64::kBlock * riders.taken, riders.count - riders.taken);
+        block128.CompressWithMD5(block64.md5.data(), piece, whole);
+        // The rest as each group feeds itself.
+        const std::size_t rest = 128 * whole;
+        block64.Feed(piece + rest, pieceSize - rest);
+        block128.Feed(piece + rest, pieceSize - rest);
+    }
+}
+
+void State::FeedGroups(std::span<Group* const> groups, const std::uint8_t* data, std::size_t size) {
+    if (groups.size() == 3 && Paired()) {
+        FeedPaired(data, size);
+    } else {
+        FeedEach(groups, data, size);
+    }
+}
+
 void State::Feed(const void* data, std::size_t size) {
-    FeedEach(Groups().Span(), static_cast<const std::uint8_t*>(data), size);
+    FeedGroups(Groups().Span(), static_cast<const std::uint8_t*>(data), size);
     length += size;
 }
 
@@ -216,15 +290,15 @@ void State::Feed(const void* data, std::size_t size, const Assignment& assignmen
 #if DIGEST_HAS_THREADS
         Helpers helpers(helperCount);
         for (std::size_t b = 1; b < assignment.bins.size(); ++b) {
-            if (!helpers.Start([&, b] { FeedEach(assignment.bins[b], bytes, size); })) {
+            if (!helpers.Start([&, b] { FeedGroups(assignment.bins[b], bytes, size); })) {
                 left.push_back(&assignment.bins[b]);
             }
         }
 #else
         for (std::size_t b = 1; b < assignment.bins.size(); ++b) left.push_back(&assignment.bins[b]);
 #endif
-        if (!assignment.bins.empty()) FeedEach(assignment.bins[0], bytes, size);
-        for (const auto* bin : left) FeedEach(*bin, bytes, size);
+        if (!assignment.bins.empty()) FeedGroups(assignment.bins[0], bytes, size);
+        for (const auto* bin : left) FeedGroups(*bin, bytes, size);
     }  // the helpers are joined here
     length += size;
 }

@@ -25,6 +25,8 @@ struct Families {
     engines::Family<engines::CompressShared64>& sha512Shared;
     engines::Family<engines::KeccakAbsorbSponges>& keccakSponges;
     engines::Family<engines::CompressMixed32>& mixed;
+    engines::Family<engines::KeccakAbsorbSpongesWithSHA>& spongesWithSHA;
+    engines::Family<engines::CompressMD5WithSHA512>& md5WithSHA512;
 };
 
 // A set of states fed the same bytes, with a buffer for its incomplete
@@ -60,6 +62,10 @@ public:
 
     bool Empty() const noexcept { return !withMD5 && !withSHA1 && sha256.empty(); }
     void Feed(const std::uint8_t* data, std::size_t size) override;
+    // Whole blocks through the SHA functions only (SHA-1 and SHA-256), or
+    // through every function.
+    void CompressSHA(const std::uint8_t* blocks, std::size_t count);
+    void Compress(const std::uint8_t* blocks, std::size_t count);
 };
 
 // Blocks of 128 bytes: up to four SHA-512 states (the four sizes).
@@ -73,6 +79,19 @@ public:
 
     bool Empty() const noexcept { return sha512.empty(); }
     void Feed(const std::uint8_t* data, std::size_t size) override;
+    // Whole blocks through the SHA-512 states and, beside them, `md5` (two of
+    // its blocks to one of theirs).
+    void CompressWithMD5(std::uint32_t* md5, const std::uint8_t* blocks, std::size_t count);
+};
+
+// Whole 64-byte blocks of the SHA functions of a Block64 group that ride
+// along the sponges' steps, one a step, while there are any (Sponges::Feed):
+// `taken` of the `count` at `blocks` are done.
+struct ShaRiders {
+    Block64& group;
+    const std::uint8_t* blocks;
+    std::size_t count;
+    std::size_t taken = 0;
 };
 
 // Sponges of different rates over the same bytes, one per rate: the blocks
@@ -93,6 +112,8 @@ public:
     void Add(std::size_t rate);
     bool Empty() const noexcept { return sponges.empty(); }
     void Feed(const std::uint8_t* data, std::size_t size) override;
+    // The same, with the SHA blocks of `riders` beside the steps.
+    void Feed(const std::uint8_t* data, std::size_t size, ShaRiders* riders);
 
 private:
     // Scratch of Feed, one entry per sponge, taken by Add: the arguments of
@@ -137,6 +158,13 @@ public:
     // The groups that hold states, in a fixed order.
     GroupList Groups() noexcept;
 
+    // Whether a thread that feeds every group feeds them in pairs: the
+    // SHA-1 and SHA-256 states beside the sponges, MD5 beside the SHA-512
+    // sizes. Each pair costs little more than its costlier half where both
+    // pair engines run (not their "separate" fallbacks), and the set has
+    // all of MD5, SHA-1 or SHA-256, a SHA-512 size and a sponge.
+    bool Paired() noexcept;
+
     // Feeds every group, a cache-sized chunk at a time, so that each chunk is
     // read from memory once for all of them.
     void Feed(const void* data, std::size_t size);
@@ -152,6 +180,11 @@ public:
     // start. Every thread started is joined before it returns or raises
     // (std::bad_alloc while the threads start).
     void Feed(const void* data, std::size_t size, const Assignment& assignment);
+
+private:
+    // Feeds the groups, paired when they are all three (Paired()).
+    void FeedGroups(std::span<Group* const> groups, const std::uint8_t* data, std::size_t size);
+    void FeedPaired(const std::uint8_t* data, std::size_t size);
 };
 
 }  // namespace digest::fused

@@ -25,6 +25,7 @@ bool HasAvx2Bmi2(const cpu::Features& f) { return f.avx2 && f.bmi1 && f.bmi2; }
 bool HasAvx512Bmi2(const cpu::Features& f) { return f.avx512 && f.bmi1 && f.bmi2; }
 bool HasBmi(const cpu::Features& f) { return f.bmi1 && f.bmi2; }
 bool HasAvx512(const cpu::Features& f) { return f.avx512; }
+bool HasAvx512ShaNi(const cpu::Features& f) { return f.avx512 && HasShaNi(f); }
 bool HasAvx2(const cpu::Features& f) { return f.avx2; }
 #endif
 
@@ -98,6 +99,22 @@ constexpr Engine<CompressMixed32> kMixed[] = {
     {"portable", Always, MixedPortable},
 };
 
+constexpr Engine<KeccakAbsorbSpongesWithSHA> kSpongesWithSHA[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512-sha-ni", HasAvx512ShaNi, SpongesShaNiAvx512},
+#endif
+    {"separate", Always, SpongesWithSHASeparate},
+    {"portable", Always, SpongesWithSHAPortable},
+};
+
+constexpr Engine<CompressMD5WithSHA512> kMD5WithSHA512[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512-bmi2", HasAvx512Bmi2, MD5SHA512Avx512},
+#endif
+    {"separate", Always, MD5WithSHA512Separate},
+    {"portable", Always, MD5WithSHA512Portable},
+};
+
 // The lanes families: the vector engines (one message per 32- or 64-bit
 // lane of one or two registers, their widths those of their files), then
 // the engines that run lane after lane where no vector engine runs. The
@@ -152,6 +169,8 @@ constinit Family<CompressShared32> sha256Shared{"SHA256Shared", kSHA256Shared};
 constinit Family<CompressShared64> sha512Shared{"SHA512Shared", kSHA512Shared};
 constinit Family<KeccakAbsorbSponges> keccakSponges{"KeccakSponges", kKeccakSponges};
 constinit Family<CompressMixed32> mixed{"Mixed", kMixed};
+constinit Family<KeccakAbsorbSpongesWithSHA> spongesWithSHA{"SpongesWithSHA", kSpongesWithSHA};
+constinit Family<CompressMD5WithSHA512> md5WithSHA512{"MD5WithSHA512", kMD5WithSHA512};
 constinit Family<Lanes32> md5Lanes{"MD5Lanes", kMD5Lanes};
 constinit Family<Lanes32> sha1Lanes{"SHA1Lanes", kSHA1Lanes};
 constinit Family<Lanes32> sha256Lanes{"SHA256Lanes", kSHA256Lanes};
@@ -161,7 +180,7 @@ namespace {
 
 FamilyControl* const kAllFamilies[] = {&md5,          &sha1,          &sha256,        &sha512,
                                       &keccak,       &sha256Shared,  &sha512Shared,  &keccakSponges,
-                                      &mixed,        &md5Lanes,      &sha1Lanes,     &sha256Lanes,
+                                      &mixed,        &spongesWithSHA, &md5WithSHA512, &md5Lanes,      &sha1Lanes,     &sha256Lanes,
                                       &sha512Lanes};
 
 }  // namespace

@@ -133,6 +133,23 @@ using KeccakAbsorbSponges = void (*)(std::uint64_t* const* lanes, const std::uin
 using CompressMixed32 = void (*)(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
                                  std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
 
+// Pairs of fused families whose chains fill what the other leaves idle, for
+// a one-thread pass over a set that has both (core/fused.h):
+// Sponges with SHA: the KeccakAbsorbSponges steps and, beside them, the
+// 64-byte blocks at `shaBlocks` through SHA-1 (null when not wanted) and
+// `sha256Count` SHA-256 states (0 to 2), at most one block a step. Returns
+// how many of the `shaCount` blocks it took, from the first; the caller feeds
+// the rest on. An engine may take none.
+using KeccakAbsorbSpongesWithSHA = std::size_t (*)(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
+                                                   const std::size_t* rates, std::size_t sponges, std::size_t steps,
+                                                   std::uint32_t* sha1, std::uint32_t* const* sha256,
+                                                   std::size_t sha256Count, const std::uint8_t* shaBlocks,
+                                                   std::size_t shaCount) noexcept;
+// MD5 with SHA-512: `count` 128-byte blocks, each two of MD5's, through MD5
+// and `sha512Count` SHA-512 states (1 to 4).
+using CompressMD5WithSHA512 = void (*)(std::uint32_t* md5, std::uint64_t* const* sha512, std::size_t sha512Count,
+                                       const std::uint8_t* blocks, std::size_t count) noexcept;
+
 // ---- Families --------------------------------------------------------------
 
 // An engine: its name ("portable", "sha-ni", ...), whether this processor
@@ -237,6 +254,10 @@ extern Family<CompressShared32> sha256Shared;      // "SHA256Shared": SHA-224 an
 extern Family<CompressShared64> sha512Shared;      // "SHA512Shared": the four SHA-512 sizes
 extern Family<KeccakAbsorbSponges> keccakSponges;  // "KeccakSponges": sponges of every rate
 extern Family<CompressMixed32> mixed;              // "Mixed": MD5, SHA-1 and SHA-256
+// The pairs; their "separate" engines take the pair apart (the sponges'
+// take no SHA block).
+extern Family<KeccakAbsorbSpongesWithSHA> spongesWithSHA;  // "SpongesWithSHA"
+extern Family<CompressMD5WithSHA512> md5WithSHA512;        // "MD5WithSHA512"
 // The lanes families, which feed several messages to as many states at once
 // (one message per vector lane); after their own engines, "separate" (lane
 // after lane through the chosen engine of the single family) and "portable".

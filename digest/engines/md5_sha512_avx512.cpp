@@ -1,0 +1,146 @@
+// MD5 beside the SHA-512 sizes over the same blocks, for processors with
+// AVX-512 F and VL and BMI1/BMI2 (compiled with -mavx2 -mavx512f -mavx512vl
+// -mbmi -mbmi2).
+//
+// MD5's steps are a chain in general-purpose registers, each waiting for the
+// one before; the SHA-512 lanes' rounds are chains in vector registers.
+// Written interleaved (interleave.h), two MD5 blocks beside each 128-byte
+// block's eighty rounds, the out-of-order core runs them side by side. For
+// that, neither may crowd the other's registers: MD5 reads its message
+// words straight from the block as memory operands, and the SHA-512
+// schedule is made in vector registers, the next block's among the current
+// block's rounds (sha512_shared.h's Function), so that only MD5 works in
+// general-purpose registers.
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "digest/engines/interleave.h"
+#include "digest/engines/kernels.h"
+#include "digest/engines/md5_steps.h"
+#include "digest/engines/sha2_constants.h"
+#include "digest/engines/sha512_avx512_ops.h"
+#include "digest/engines/sha512_shared.h"
+
+namespace digest::engines {
+
+namespace {
+
+// MD5 (4 words) as a function of interleave.h; a group is one step.
+class MD5FromMemory {
+public:
+    static constexpr int kGroups = 64;
+
+    explicit MD5FromMemory(std::uint32_t* state) : state_(state), v_{state[0], state[1], state[2], state[3]} {}
+
+    [[gnu::always_inline]] void Begin(const std::uint8_t* block) {
+        for (int i = 0; i < 4; ++i) saved_[i] = v_[i];
+        block_ = block;
+    }
+
+    // Step I, as md5_steps::StepOf, its message word added from memory: the
+    // compiler would otherwise load the sixteen words into registers and
+    // spill them among the SHA-512 rounds. (x86 is little-endian, as MD5's
+    // words are.)
+    template <int I>
+    [[gnu::always_inline]] void Rounds() {
+        std::uint32_t& a = v_[(4 - I % 4) % 4];
+        const std::uint32_t b = v_[(5 - I % 4) % 4], c = v_[(6 - I % 4) % 4], d = v_[(7 - I % 4) % 4];
+        std::uint32_t sum = a + md5_steps::kT[I];
+        asm("addl %1, %0" : "+r"(sum) : "m"(*reinterpret_cast<const std::uint32_t*>(block_ + 4 * md5_steps::MessageIndex(I))));
+        if constexpr (I < 16) {
+            sum += ((c ^ d) & b) ^ d;
+        } else if constexpr (I < 32) {
+            sum += (c & ~d);
+            sum += (b & d);
+        } else if constexpr (I < 48) {
+            sum += b ^ c ^ d;
+        } else {
+            sum += c ^ (b | ~d);
+        }
+        a = b + Rol(sum, md5_steps::kShift[I / 16][I % 4]);
+    }
+
+    [[gnu::always_inline]] void End() {
+        for (int i = 0; i < 4; ++i) v_[i] += saved_[i];
+    }
+
+    void Store() const {
+        for (int i = 0; i < 4; ++i) state_[i] = v_[i];
+    }
+
+private:
+    std::uint32_t* state_;
+    std::uint32_t v_[4];
+    std::uint32_t saved_[4];
+    const std::uint8_t* block_ = nullptr;
+};
+
+// The SHA-512 schedule of one block in vector registers, two words a step
+// (W[t] depends on W[t - 2]), with AVX-512's rotates and three-input
+// exclusive or: vector work beside the rounds' vector chains, rather than
+// general-purpose work beside MD5's. The last eight steps are kept, step j
+// in w[j % 8], the latest also in `last`.
+class VectorSchedule {
+public:
+    // Step J (0 to 39) of the schedule of `block`: words 2J and 2J + 1 plus
+    // their round constants into wk.
+    template <int J>
+    [[gnu::always_inline]] void Step(const std::uint8_t* block, std::uint64_t* wk) {
+        constexpr int slot = J % 8;
+        if constexpr (J < 8) {
+            const __m128i swap = _mm_set_epi64x(0x08090a0b0c0d0e0fLL, 0x0001020304050607LL);
+            w_[slot] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * J)), swap);
+            last_ = w_[slot];
+        } else {
+            const __m128i w15 = _mm_alignr_epi8(w_[(slot + 1) % 8], w_[slot], 8);
+            const __m128i w7 = _mm_alignr_epi8(w_[(slot + 5) % 8], w_[(slot + 4) % 8], 8);
+            // sigma1 of the step before comes last: the rest need not wait.
+            const __m128i rest = _mm_add_epi64(_mm_add_epi64(w_[slot], Sigma0(w15)), w7);
+            last_ = _mm_add_epi64(rest, Sigma1(last_));
+            w_[slot] = last_;
+        }
+        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRoundConstants64 + 2 * J));
+        _mm_store_si128(reinterpret_cast<__m128i*>(wk + 2 * J), _mm_add_epi64(last_, k));
+    }
+
+    void Whole(const std::uint8_t* block, std::uint64_t* wk) { Steps(block, wk, std::make_integer_sequence<int, 40>{}); }
+
+private:
+    static __m128i Sigma0(__m128i x) {
+        return _mm_ternarylogic_epi64(_mm_ror_epi64(x, 1), _mm_ror_epi64(x, 8), _mm_srli_epi64(x, 7), 0x96);
+    }
+    static __m128i Sigma1(__m128i x) {
+        return _mm_ternarylogic_epi64(_mm_ror_epi64(x, 19), _mm_ror_epi64(x, 61), _mm_srli_epi64(x, 6), 0x96);
+    }
+
+    template <int... J>
+    [[gnu::always_inline]] void Steps(const std::uint8_t* block, std::uint64_t* wk, std::integer_sequence<int, J...>) {
+        (Step<J>(block, wk), ...);
+    }
+
+    __m128i w_[8];
+    __m128i last_;
+};
+
+// Slices of a 128-byte block: five rounds and eight MD5 steps each (10 and
+// 8 slices measured the same, 5 slower).
+constexpr int kSlicesOf128 = 16;
+
+}  // namespace
+
+void MD5SHA512Avx512(std::uint32_t* md5, std::uint64_t* const* sha512, std::size_t sha512Count,
+                     const std::uint8_t* blocks, std::size_t count) noexcept {
+    const std::size_t together = sha512Count < 4 ? sha512Count : 4;
+    if (count != 0) {
+        interleave::RunBlocks<128, kSlicesOf128>(
+            blocks, count, interleave::Twice<MD5FromMemory>(md5),
+            sha512_shared::Function<Avx512Ops, VectorSchedule>(sha512, together, blocks, count));
+    }
+    // More states than one register's four, on their own.
+    if (sha512Count > together) SHA512SharedAvx512(sha512 + together, sha512Count - together, blocks, count);
+}
+
+}  // namespace digest::engines
