@@ -15,8 +15,6 @@
 //   Rounds<G>()       group G, 0 to kGroups - 1, in order
 //   End()             after the block's rounds
 //   Store()           writes the chaining value(s) back, at the end
-// Twice makes a function of 64-byte blocks one of 128-byte blocks, to run
-// beside the SHA-512 sizes.
 #pragma once
 
 #include <cstddef>
@@ -77,48 +75,10 @@ private:
     std::uint32_t x_[16];
 };
 
-// A function of 64-byte blocks fed 128-byte blocks, each as two of its own:
-// its groups twice over, the first block's end and the second's beginning
-// between them.
-template <class F>
-class Twice {
-public:
-    static constexpr int kGroups = 2 * F::kGroups;
-
-    template <class... Arguments>
-    explicit Twice(Arguments... arguments) : f_(arguments...) {}
-
-    [[gnu::always_inline]] void Begin(const std::uint8_t* block) {
-        second_ = block + 64;
-        f_.Begin(block);
-    }
-
-    template <int G>
-    [[gnu::always_inline]] void Rounds() {
-        if constexpr (G < F::kGroups) {
-            f_.template Rounds<G>();
-        } else {
-            if constexpr (G == F::kGroups) {
-                f_.End();
-                f_.Begin(second_);
-            }
-            f_.template Rounds<G - F::kGroups>();
-        }
-    }
-
-    [[gnu::always_inline]] void End() { f_.End(); }
-    void Store() const { f_.Store(); }
-
-private:
-    F f_;
-    const std::uint8_t* second_ = nullptr;
-};
-
-// A block is cut into `Slices` slices; slice s takes the groups
-// [s * n / Slices, (s + 1) * n / Slices) of a function of n groups, so
-// that each function's rounds are spread evenly over the block. How fine the
-// slices are matters little for short blocks: the out-of-order window spans
-// several.
+// A block is cut into slices; slice s of `Slices` takes the groups
+// [s * n / Slices, (s + 1) * n / Slices) of a function of n groups, so that
+// each function's rounds are spread evenly over the block. How fine the
+// slices are matters little: the out-of-order window spans several.
 constexpr int kSlices = 32;
 
 template <int First, int Last, class Function>
@@ -139,22 +99,15 @@ template <int Slices, int... S, class... Functions>
     (Slice<Slices, S>(f...), ...);
 }
 
-// `count` blocks of `BlockBytes` through every function given, in `Slices`
-// slices a block, after which the functions are stored.
-template <std::size_t BlockBytes, int Slices, class... Functions>
-[[gnu::always_inline]] inline void RunBlocks(const std::uint8_t* blocks, std::size_t count, Functions... f) {
-    for (; count > 0; --count, blocks += BlockBytes) {
+// `count` blocks through every function given, which are then stored.
+template <class... Functions>
+[[gnu::always_inline]] inline void Run(const std::uint8_t* blocks, std::size_t count, Functions... f) {
+    for (; count > 0; --count, blocks += 64) {
         (f.Begin(blocks), ...);
-        AllSlices<Slices>(std::make_integer_sequence<int, Slices>{}, f...);
+        AllSlices<kSlices>(std::make_integer_sequence<int, kSlices>{}, f...);
         (f.End(), ...);
     }
     (f.Store(), ...);
-}
-
-// `count` 64-byte blocks through every function given.
-template <class... Functions>
-[[gnu::always_inline]] inline void Run(const std::uint8_t* blocks, std::size_t count, Functions... f) {
-    RunBlocks<64, kSlices>(blocks, count, f...);
 }
 
 }  // namespace interleave

@@ -4,13 +4,14 @@
 //
 // MD5's steps are a chain in general-purpose registers, each waiting for the
 // one before; the SHA-512 lanes' rounds are chains in vector registers.
-// Written interleaved (interleave.h), two MD5 blocks beside each 128-byte
-// block's eighty rounds, the out-of-order core runs them side by side. For
-// that, neither may crowd the other's registers: MD5 reads its message
-// words straight from the block as memory operands, and the SHA-512
-// schedule is made in vector registers, the next block's among the current
-// block's rounds (sha512_shared.h's Function), so that only MD5 works in
-// general-purpose registers.
+// Written interleaved (interleave.h), each MD5 block beside half of a
+// 128-byte block's eighty rounds, the out-of-order core runs them side by
+// side. For that, neither may crowd the other's registers: MD5 reads its
+// message words straight from the block as memory operands, and the
+// SHA-512 schedule is made in vector registers, so that only MD5 works in
+// general-purpose registers. Both halves of a
+// block run the same code, a loop of two turns: unrolled over the whole
+// block, the code measured no faster and its speed swung with its layout.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -49,18 +50,10 @@ public:
         std::uint32_t& a = v_[(4 - I % 4) % 4];
         const std::uint32_t b = v_[(5 - I % 4) % 4], c = v_[(6 - I % 4) % 4], d = v_[(7 - I % 4) % 4];
         std::uint32_t sum = a + md5_steps::kT[I];
-        asm("addl %1, %0" : "+r"(sum) : "m"(*reinterpret_cast<const std::uint32_t*>(block_ + 4 * md5_steps::MessageIndex(I))));
-        if constexpr (I < 16) {
-            sum += ((c ^ d) & b) ^ d;
-        } else if constexpr (I < 32) {
-            sum += (c & ~d);
-            sum += (b & d);
-        } else if constexpr (I < 48) {
-            sum += b ^ c ^ d;
-        } else {
-            sum += c ^ (b | ~d);
-        }
-        a = b + Rol(sum, md5_steps::kShift[I / 16][I % 4]);
+        asm("addl %1, %0"
+            : "+r"(sum)
+            : "m"(*reinterpret_cast<const std::uint32_t*>(block_ + 4 * md5_steps::MessageIndex(I))));
+        md5_steps::Finish<I>(a, sum, b, c, d);
     }
 
     [[gnu::always_inline]] void End() {
@@ -82,7 +75,9 @@ private:
 // (W[t] depends on W[t - 2]), with AVX-512's rotates and three-input
 // exclusive or: vector work beside the rounds' vector chains, rather than
 // general-purpose work beside MD5's. The last eight steps are kept, step j
-// in w[j % 8], the latest also in `last`.
+// in w[j % 8], the latest also in `last`. (In the SHA-512 lanes alone, the
+// schedule runs in general-purpose registers, which their rounds leave
+// idle.)
 class VectorSchedule {
 public:
     // Step J (0 to 39) of the schedule of `block`: words 2J and 2J + 1 plus
@@ -106,7 +101,11 @@ public:
         _mm_store_si128(reinterpret_cast<__m128i*>(wk + 2 * J), _mm_add_epi64(last_, k));
     }
 
-    void Whole(const std::uint8_t* block, std::uint64_t* wk) { Steps(block, wk, std::make_integer_sequence<int, 40>{}); }
+    // Steps First to First + N - 1.
+    template <int First, int N>
+    [[gnu::always_inline]] void Steps(const std::uint8_t* block, std::uint64_t* wk) {
+        StepsOf<First>(block, wk, std::make_integer_sequence<int, N>{});
+    }
 
 private:
     static __m128i Sigma0(__m128i x) {
@@ -116,18 +115,39 @@ private:
         return _mm_ternarylogic_epi64(_mm_ror_epi64(x, 19), _mm_ror_epi64(x, 61), _mm_srli_epi64(x, 6), 0x96);
     }
 
-    template <int... J>
-    [[gnu::always_inline]] void Steps(const std::uint8_t* block, std::uint64_t* wk, std::integer_sequence<int, J...>) {
-        (Step<J>(block, wk), ...);
+    template <int First, int... J>
+    [[gnu::always_inline]] void StepsOf(const std::uint8_t* block, std::uint64_t* wk, std::integer_sequence<int, J...>) {
+        (Step<First + J>(block, wk), ...);
     }
 
     __m128i w_[8];
     __m128i last_;
 };
 
-// Slices of a 128-byte block: five rounds and eight MD5 steps each (10 and
-// 8 slices measured the same, 5 slower).
-constexpr int kSlicesOf128 = 16;
+// Forty SHA-512 rounds, half a block's, as a function of interleave.h beside
+// one MD5 block: a group is a round. Forty rounds leave the words in their
+// places, so both halves run the same code.
+class HalfRounds {
+public:
+    static constexpr int kGroups = 40;
+
+    HalfRounds(sha512_shared::V (&v)[8], const std::uint64_t* wk) : v_(v), wk_(wk) {}
+
+    template <int G>
+    [[gnu::always_inline]] void Rounds() {
+        constexpr int r = G % 8;
+        sha512_shared::Round<Avx512Ops>(v_[(8 - r) % 8], v_[(9 - r) % 8], v_[(10 - r) % 8], v_[(11 - r) % 8],
+                                        v_[(12 - r) % 8], v_[(13 - r) % 8], v_[(14 - r) % 8], v_[(15 - r) % 8],
+                                        wk_ + G);
+    }
+
+private:
+    sha512_shared::V (&v_)[8];
+    const std::uint64_t* wk_;
+};
+
+// Slices of a 64-byte MD5 block: five rounds and eight MD5 steps each.
+constexpr int kSlicesOf64 = 8;
 
 }  // namespace
 
@@ -135,9 +155,39 @@ void MD5SHA512Avx512(std::uint32_t* md5, std::uint64_t* const* sha512, std::size
                      const std::uint8_t* blocks, std::size_t count) noexcept {
     const std::size_t together = sha512Count < 4 ? sha512Count : 4;
     if (count != 0) {
-        interleave::RunBlocks<128, kSlicesOf128>(
-            blocks, count, interleave::Twice<MD5FromMemory>(md5),
-            sha512_shared::Function<Avx512Ops, VectorSchedule>(sha512, together, blocks, count));
+        using sha512_shared::V;
+        V h[8];
+        sha512_shared::LoadStates(sha512, together, h);
+        MD5FromMemory md5Function(md5);
+        // The schedule of the next block is made while the current block's
+        // rounds run, half of it ahead of each half of the rounds, into the
+        // other half of a double buffer: its steps are a chain of their own
+        // that the rounds need not wait for. After the last block the same
+        // block is scheduled once more, unused.
+        VectorSchedule schedule;
+        alignas(32) std::uint64_t wk[2][80];
+        schedule.Steps<0, 40>(blocks, wk[0]);
+        unsigned current = 0;
+        for (; count > 0; --count, blocks += 128, current ^= 1) {
+            const std::uint8_t* next = count > 1 ? blocks + 128 : blocks;
+            V v[8];
+            for (int i = 0; i < 8; ++i) v[i] = h[i];
+            for (int half = 0; half < 2; ++half) {
+                if (half == 0) {
+                    schedule.Steps<0, 20>(next, wk[current ^ 1]);
+                } else {
+                    schedule.Steps<20, 20>(next, wk[current ^ 1]);
+                }
+                md5Function.Begin(blocks + 64 * half);
+                HalfRounds rounds(v, wk[current] + 40 * half);
+                interleave::AllSlices<kSlicesOf64>(std::make_integer_sequence<int, kSlicesOf64>{}, md5Function,
+                                                   rounds);
+                md5Function.End();
+            }
+            for (int i = 0; i < 8; ++i) h[i] = sha512_shared::Add(h[i], v[i]);
+        }
+        md5Function.Store();
+        sha512_shared::StoreStates(sha512, together, h);
     }
     // More states than one register's four, on their own.
     if (sha512Count > together) SHA512SharedAvx512(sha512 + together, sha512Count - together, blocks, count);

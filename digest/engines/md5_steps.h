@@ -40,12 +40,11 @@ constexpr unsigned MessageIndex(unsigned i) {
     }
 }
 
-// One step: a = b + Rol(a + f(b, c, d) + X[k] + T[i], s). The terms that do
-// not depend on b are added first, so that b, the result of the previous
-// step, is needed as late as possible.
+// The rest of step I once `sum` holds a + X[k] + T[i]: a = b + Rol(sum +
+// f(b, c, d), s). The terms that do not depend on b are added first, so that
+// b, the result of the previous step, is needed as late as possible.
 template <unsigned I>
-inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, const std::uint32_t* x) {
-    std::uint32_t sum = a + x[MessageIndex(I)] + kT[I];
+inline void Finish(std::uint32_t& a, std::uint32_t sum, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     if constexpr (I < 16) {
         sum += ((c ^ d) & b) ^ d;  // F = (b & c) | (~b & d)
     } else if constexpr (I < 32) {
@@ -57,6 +56,12 @@ inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32
         sum += c ^ (b | ~d);  // I
     }
     a = b + Rol(sum, kShift[I / 16][I % 4]);
+}
+
+// One step: a = b + Rol(a + f(b, c, d) + X[k] + T[i], s).
+template <unsigned I>
+inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, const std::uint32_t* x) {
+    Finish<I>(a, a + x[MessageIndex(I)] + kT[I], b, c, d);
 }
 
 // Step i of a block on its working words {a, b, c, d}, with the block's

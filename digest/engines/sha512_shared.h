@@ -190,58 +190,6 @@ void CompressGroup(u64* const* states, std::size_t n, const std::uint8_t* blocks
     StoreStates(states, n, h);
 }
 
-// Up to four states as a function of interleave.h, to run beside a function
-// whose chain works in general-purpose registers (MD5): a group is a round.
-// The schedule (every word plus its round constant, wk[0..79]) is made by a
-// `Scheduler` in vector registers, the next block's among the rounds of the
-// current one, a step of two words after every second round, into the other
-// half of a double buffer; the rounds read theirs from memory. The
-// Scheduler offers Whole(block, wk), the forty steps at once, and
-// Step<J>(block, wk). After the last block the same block is scheduled once
-// more, unused: cheaper than rounds without the steps.
-template <class Ops, class Scheduler>
-class Function {
-public:
-    static constexpr int kGroups = 80;
-
-    Function(u64* const* states, std::size_t n, const std::uint8_t* blocks, std::size_t count)
-        : states_(states), n_(n), left_(count) {
-        LoadStates(states, n, h_);
-        if (count != 0) schedule_.Whole(blocks, wk_[1]);
-    }
-
-    [[gnu::always_inline]] void Begin(const std::uint8_t* block) {
-        current_ ^= 1;
-        next_ = left_ > 1 ? block + 128 : block;
-        --left_;
-        for (int i = 0; i < 8; ++i) v_[i] = h_[i];
-    }
-
-    template <int G>
-    [[gnu::always_inline]] void Rounds() {
-        constexpr int r = G % 8;
-        Round<Ops>(v_[(8 - r) % 8], v_[(9 - r) % 8], v_[(10 - r) % 8], v_[(11 - r) % 8], v_[(12 - r) % 8],
-                   v_[(13 - r) % 8], v_[(14 - r) % 8], v_[(15 - r) % 8], wk_[current_] + G);
-        if constexpr (G % 2 == 1) schedule_.template Step<G / 2>(next_, wk_[current_ ^ 1]);
-    }
-
-    [[gnu::always_inline]] void End() {
-        for (int i = 0; i < 8; ++i) h_[i] = Add(h_[i], v_[i]);
-    }
-
-    void Store() const { StoreStates(states_, n_, h_); }
-
-private:
-    u64* const* states_;
-    std::size_t n_;
-    std::size_t left_;
-    const std::uint8_t* next_ = nullptr;
-    unsigned current_ = 0;
-    V h_[8], v_[8];
-    Scheduler schedule_;
-    alignas(32) u64 wk_[2][80];
-};
-
 // Any number of states, four at a time. A state left alone goes to
 // `single`, an engine of one state: the rounds of four lanes take as long as
 // those of one, which one state's engine, its chain in general-purpose
