@@ -39,6 +39,30 @@ struct Blocks {
 
 constexpr std::size_t kBlockCounts[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 16, 33};
 
+// Sponges of rates drawn from `rates`, random lanes and `steps` random blocks
+// each; `want` holds each sponge's lanes after the portable kernel.
+struct Sponges {
+    std::vector<std::array<std::uint64_t, 25>> got, want;
+    std::vector<std::uint64_t*> lanes;
+    std::vector<std::size_t> rates;
+    std::vector<Blocks> blocks;
+    std::vector<const std::uint8_t*> starts;
+
+    template <std::size_t N>
+    Sponges(std::size_t count, std::size_t steps, const std::size_t (&from)[N]) : got(count), want(count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            rates.push_back(from[RandomBelow(N)]);
+            blocks.emplace_back(rates[i], steps);
+            got[i] = want[i] = RandomWords<std::uint64_t, 25>();
+            lanes.push_back(got[i].data());
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            starts.push_back(blocks[i].data());
+            engines::KeccakPortable(want[i].data(), starts[i], steps, rates[i]);
+        }
+    }
+};
+
 class FusedEngine : public EngineTest {};
 
 TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
@@ -85,24 +109,9 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
         const std::size_t rates[] = {144, 136, 104, 72, 128, 168, 200, 8};
         for (std::size_t sponges = 1; sponges <= 17; ++sponges) {
             for (std::size_t steps : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
-                std::vector<std::array<std::uint64_t, 25>> got(sponges), want(sponges);
-                std::vector<std::uint64_t*> lanes;
-                std::vector<std::size_t> rateOf;
-                std::vector<Blocks> blocks;
-                std::vector<const std::uint8_t*> starts;
-                for (std::size_t i = 0; i < sponges; ++i) {
-                    const std::size_t rate = rates[RandomBelow(std::size(rates))];
-                    rateOf.push_back(rate);
-                    blocks.emplace_back(rate, steps);
-                    got[i] = want[i] = RandomWords<std::uint64_t, 25>();
-                    lanes.push_back(got[i].data());
-                }
-                for (std::size_t i = 0; i < sponges; ++i) {
-                    starts.push_back(blocks[i].data());
-                    engines::KeccakPortable(want[i].data(), starts[i], steps, rateOf[i]);
-                }
-                engines::keccakSponges.Run()(lanes.data(), starts.data(), rateOf.data(), sponges, steps);
-                EXPECT_EQ(got, want) << sponges << " sponges, " << steps << " steps";
+                Sponges s(sponges, steps, rates);
+                engines::keccakSponges.Run()(s.lanes.data(), s.starts.data(), s.rates.data(), sponges, steps);
+                EXPECT_EQ(s.got, s.want) << sponges << " sponges, " << steps << " steps";
             }
         }
     }
@@ -147,21 +156,7 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
             for (std::size_t sponges : {std::size_t{1}, std::size_t{4}, std::size_t{9}}) {
                 for (std::size_t steps : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
                     for (std::size_t shaCount : {std::size_t{0}, std::size_t{2}, std::size_t{5}}) {
-                        std::vector<std::array<std::uint64_t, 25>> got(sponges), want(sponges);
-                        std::vector<std::uint64_t*> lanes;
-                        std::vector<std::size_t> rateOf;
-                        std::vector<Blocks> blocks;
-                        std::vector<const std::uint8_t*> starts;
-                        for (std::size_t i = 0; i < sponges; ++i) {
-                            rateOf.push_back(rates[RandomBelow(std::size(rates))]);
-                            blocks.emplace_back(rateOf[i], steps);
-                            got[i] = want[i] = RandomWords<std::uint64_t, 25>();
-                            lanes.push_back(got[i].data());
-                        }
-                        for (std::size_t i = 0; i < sponges; ++i) {
-                            starts.push_back(blocks[i].data());
-                            engines::KeccakPortable(want[i].data(), starts[i], steps, rateOf[i]);
-                        }
+                        Sponges s(sponges, steps, rates);
                         const Blocks shaBlocks(64, shaCount);
                         std::array<std::uint32_t, 5> sha1 = RandomWords<std::uint32_t, 5>(), sha1Want = sha1;
                         std::vector<std::array<std::uint32_t, 8>> sha256(sha256Count), sha256Want(sha256Count);
@@ -171,7 +166,7 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
                             pointers.push_back(sha256[i].data());
                         }
                         const std::size_t taken = engines::spongesWithSHA.Run()(
-                            lanes.data(), starts.data(), rateOf.data(), sponges, steps,
+                            s.lanes.data(), s.starts.data(), s.rates.data(), sponges, steps,
                             withSHA1 ? sha1.data() : nullptr, pointers.data(), sha256Count, shaBlocks.data(),
                             shaCount);
                         const std::string what = std::to_string(sponges) + " sponges, " + std::to_string(steps) +
@@ -183,7 +178,7 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
                         for (std::size_t i = 0; i < sha256Count; ++i) {
                             engines::SHA256Portable(sha256Want[i].data(), shaBlocks.data(), taken);
                         }
-                        EXPECT_EQ(got, want) << what;
+                        EXPECT_EQ(s.got, s.want) << what;
                         EXPECT_EQ(sha1, sha1Want) << what;
                         EXPECT_EQ(sha256, sha256Want) << what;
                     }

@@ -43,21 +43,43 @@ public:
     void Store() const {}
 };
 
-// MD5 (4 words); a group is one step.
-class MD5 {
+// MD5 (4 words); a group is one step. Its sixteen message words are loaded
+// into an array at Begin; with WordsFromMemory each step adds its word
+// straight from the block as a memory operand instead, for running beside
+// functions that want the general-purpose registers (the compiler would
+// otherwise keep the sixteen words in registers and spill them).
+template <bool WordsFromMemory>
+class MD5Steps {
 public:
     static constexpr int kGroups = 64;
 
-    explicit MD5(std::uint32_t* state) : state_(state), v_{state[0], state[1], state[2], state[3]} {}
+    explicit MD5Steps(std::uint32_t* state) : state_(state), v_{state[0], state[1], state[2], state[3]} {}
 
     [[gnu::always_inline]] void Begin(const std::uint8_t* block) {
         for (int i = 0; i < 4; ++i) saved_[i] = v_[i];
-        for (int i = 0; i < 16; ++i) x_[i] = LoadLittle<std::uint32_t>(block + 4 * i);
+        if constexpr (WordsFromMemory) {
+            block_ = block;
+        } else {
+            for (int i = 0; i < 16; ++i) x_[i] = LoadLittle<std::uint32_t>(block + 4 * i);
+        }
     }
 
     template <int G>
     [[gnu::always_inline]] void Rounds() {
-        md5_steps::StepOf<G>(v_, x_);
+        if constexpr (WordsFromMemory) {
+            std::uint32_t& a = v_[(4 - G % 4) % 4];
+            const std::uint8_t* word = block_ + 4 * md5_steps::MessageIndex(G);
+            std::uint32_t sum = a + md5_steps::kT[G];
+#if defined(__i386__) || defined(__x86_64__)
+            // x86 is little-endian, as MD5's words are.
+            asm("addl %1, %0" : "+r"(sum) : "m"(*reinterpret_cast<const std::uint32_t*>(word)));
+#else
+            sum += LoadLittle<std::uint32_t>(word);
+#endif
+            md5_steps::Finish<G>(a, sum, v_[(5 - G % 4) % 4], v_[(6 - G % 4) % 4], v_[(7 - G % 4) % 4]);
+        } else {
+            md5_steps::StepOf<G>(v_, x_);
+        }
     }
 
     [[gnu::always_inline]] void End() {
@@ -72,8 +94,11 @@ private:
     std::uint32_t* state_;
     std::uint32_t v_[4];
     std::uint32_t saved_[4];
-    std::uint32_t x_[16];
+    std::uint32_t x_[WordsFromMemory ? 1 : 16];
+    const std::uint8_t* block_ = nullptr;
 };
+
+using MD5 = MD5Steps<false>;
 
 // A block is cut into slices; slice s of `Slices` takes the groups
 // [s * n / Slices, (s + 1) * n / Slices) of a function of n groups, so that

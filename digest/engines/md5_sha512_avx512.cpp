@@ -20,7 +20,6 @@
 
 #include "digest/engines/interleave.h"
 #include "digest/engines/kernels.h"
-#include "digest/engines/md5_steps.h"
 #include "digest/engines/sha2_constants.h"
 #include "digest/engines/sha512_avx512_ops.h"
 #include "digest/engines/sha512_shared.h"
@@ -28,48 +27,6 @@
 namespace digest::engines {
 
 namespace {
-
-// MD5 (4 words) as a function of interleave.h; a group is one step.
-class MD5FromMemory {
-public:
-    static constexpr int kGroups = 64;
-
-    explicit MD5FromMemory(std::uint32_t* state) : state_(state), v_{state[0], state[1], state[2], state[3]} {}
-
-    [[gnu::always_inline]] void Begin(const std::uint8_t* block) {
-        for (int i = 0; i < 4; ++i) saved_[i] = v_[i];
-        block_ = block;
-    }
-
-    // Step I, as md5_steps::StepOf, its message word added from memory: the
-    // compiler would otherwise load the sixteen words into registers and
-    // spill them among the SHA-512 rounds. (x86 is little-endian, as MD5's
-    // words are.)
-    template <int I>
-    [[gnu::always_inline]] void Rounds() {
-        std::uint32_t& a = v_[(4 - I % 4) % 4];
-        const std::uint32_t b = v_[(5 - I % 4) % 4], c = v_[(6 - I % 4) % 4], d = v_[(7 - I % 4) % 4];
-        std::uint32_t sum = a + md5_steps::kT[I];
-        asm("addl %1, %0"
-            : "+r"(sum)
-            : "m"(*reinterpret_cast<const std::uint32_t*>(block_ + 4 * md5_steps::MessageIndex(I))));
-        md5_steps::Finish<I>(a, sum, b, c, d);
-    }
-
-    [[gnu::always_inline]] void End() {
-        for (int i = 0; i < 4; ++i) v_[i] += saved_[i];
-    }
-
-    void Store() const {
-        for (int i = 0; i < 4; ++i) state_[i] = v_[i];
-    }
-
-private:
-    std::uint32_t* state_;
-    std::uint32_t v_[4];
-    std::uint32_t saved_[4];
-    const std::uint8_t* block_ = nullptr;
-};
 
 // The SHA-512 schedule of one block in vector registers, two words a step
 // (W[t] depends on W[t - 2]), with AVX-512's rotates and three-input
@@ -158,7 +115,7 @@ void MD5SHA512Avx512(std::uint32_t* md5, std::uint64_t* const* sha512, std::size
         using sha512_shared::V;
         V h[8];
         sha512_shared::LoadStates(sha512, together, h);
-        MD5FromMemory md5Function(md5);
+        interleave::MD5Steps<true> md5Function(md5);
         // The schedule of the next block is made while the current block's
         // rounds run, half of it ahead of each half of the rounds, into the
         // other half of a double buffer: its steps are a chain of their own
