@@ -9,10 +9,8 @@
 // beside each step's permutation, the SHA work costs a fraction of what it
 // costs alone. The SHA functions take one block a step while both have
 // them; the caller feeds the blocks left over as usual.
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 #include <utility>
 
 #include "digest/engines/interleave.h"
@@ -67,34 +65,23 @@ std::size_t Ride(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
     return taken;
 }
 
-template <std::size_t N>
-using SHA256States = std::conditional_t<N == 0, interleave::Absent, shani::SHA256<N>>;
-
-using RideFunction = std::size_t (*)(std::uint64_t* const*, const std::uint8_t* const*, const std::size_t*,
-                                     std::size_t, std::size_t, std::uint32_t*, std::uint32_t* const*,
-                                     const std::uint8_t*, std::size_t) noexcept;
-
-// The function for each choice of riders: with SHA-1 or not (I & 1), and 0
-// to 2 SHA-256 states (I >> 1).
-template <int I>
-constexpr RideFunction kRide =
-    Ride<std::conditional_t<(I & 1) != 0, shani::SHA1, interleave::Absent>, SHA256States<(I >> 1)>>;
-
-template <int... I>
-constexpr std::array<RideFunction, sizeof...(I)> Table(std::integer_sequence<int, I...>) {
-    return {kRide<I>...};
-}
-
-constexpr auto kEveryChoice = Table(std::make_integer_sequence<int, 6>{});
-
 }  // namespace
 
 std::size_t SpongesShaNiAvx512(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
                                const std::size_t* rates, std::size_t sponges, std::size_t steps,
                                std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
                                const std::uint8_t* riders, std::size_t riderCount) noexcept {
-    const int choice = (sha1 != nullptr ? 1 : 0) | static_cast<int>((sha256Count < 2 ? sha256Count : 2) << 1);
-    return kEveryChoice[choice](lanes, blocks, rates, sponges, steps, sha1, sha256, riders, riderCount);
+    // One shape of riders, SHA-1 and two SHA-256 states, whatever the set
+    // has: a function it lacks rides on a scratch state, dropped after. Each
+    // shape is another copy of the unrolled rounds, and compilers take long
+    // over them (minutes each with the sanitizers' checks); the scratch
+    // chains cost the sponges little.
+    std::uint32_t scratchSHA1[5] = {};
+    std::uint32_t scratchSHA256[2][8] = {};
+    std::uint32_t* const sha256States[2] = {sha256Count > 0 ? sha256[0] : scratchSHA256[0],
+                                            sha256Count > 1 ? sha256[1] : scratchSHA256[1]};
+    return Ride<shani::SHA1, shani::SHA256<2>>(lanes, blocks, rates, sponges, steps,
+                                               sha1 != nullptr ? sha1 : scratchSHA1, sha256States, riders, riderCount);
 }
 
 }  // namespace digest::engines
