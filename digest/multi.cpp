@@ -95,8 +95,8 @@ std::string MultiToStr(const TMultiValue& Value) {
 namespace {
 
 // The fused groups' way down (see engines/registry.h).
-const fused::Families kFusedFamilies{engines::sha256Shared,  engines::sha512Shared,  engines::keccakSponges,
-                                     engines::mixed,         engines::spongesWithSHA, engines::md5WithSHA512};
+const fused::Families kFusedFamilies{engines::sha256Shared, engines::sha512Shared, engines::keccakSponges,
+                                     engines::mixed, engines::md5WithSHA512};
 
 }  // namespace
 

@@ -619,7 +619,7 @@ digest::TMultiSet RandomSet(Choices& choices, std::size_t most) {
 void CheckMulti(const Plan& plan, Choices& choices) {
     const ForcedEngines engines(choices, {&digest::engines::sha256Shared, &digest::engines::sha512Shared,
                                           &digest::engines::keccakSponges, &digest::engines::mixed,
-                                          &digest::engines::spongesWithSHA, &digest::engines::md5WithSHA512});
+                                          &digest::engines::md5WithSHA512});
     const std::string& m = plan.message;
     const digest::TMultiSet set = RandomSet(choices, plan.longMessage ? 1 : 12);
     if (set.Requests().empty()) {

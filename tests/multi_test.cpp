@@ -147,7 +147,7 @@ TEST_P(MultiEngine, AgreesWithTheUnits) {
 INSTANTIATE_TEST_SUITE_P(Engines, MultiEngine,
                          ::testing::ValuesIn(UsableEngines({&engines::sha256Shared, &engines::sha512Shared,
                                                             &engines::keccakSponges, &engines::mixed,
-                                                            &engines::spongesWithSHA, &engines::md5WithSHA512})),
+                                                            &engines::md5WithSHA512})),
                          EngineCaseName);
 
 }  // namespace

@@ -119,24 +119,10 @@ void Sponges::Add(std::size_t rate) {
     counts_.resize(n);
 }
 
-void Sponges::Feed(const std::uint8_t* data, std::size_t size) { Feed(data, size, nullptr); }
-
-void Sponges::Feed(const std::uint8_t* data, std::size_t size, ShaRiders* riders) {
+void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
     const std::size_t n = sponges.size();
-    // Every step goes through here: with the riders' next blocks beside it
-    // while they have any.
     const auto absorb = [&](std::size_t active, std::size_t steps) {
-        if (riders == nullptr || riders->taken == riders->count) {
-            families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
-            return;
-        }
-        Block64& group = riders->group;
-        std::uint32_t* sha256States[2] = {};
-        for (std::size_t i = 0; i < group.sha256.size(); ++i) sha256States[i] = group.sha256[i].data();
-        riders->taken += families.spongesWithSHA.Run()(
-            lanes_.data(), blocks_.data(), rates_.data(), active, steps, group.withSHA1 ? group.sha1.data() : nullptr,
-            sha256States, group.sha256.size(), riders->blocks + Block64::kBlock * riders->taken,
-            riders->count - riders->taken);
+        families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
     };
 
     // A block that the bytes complete in a sponge's buffer comes first; all
@@ -223,33 +209,36 @@ GroupList State::Groups() noexcept {
 }
 
 bool State::Paired() noexcept {
-    return block64.withMD5 && (block64.withSHA1 || !block64.sha256.empty()) && !block128.Empty() &&
-           !sponges.Empty() && block64.families.spongesWithSHA.EngineName() != "separate" &&
-           block64.families.md5WithSHA512.EngineName() != "separate";
+    return block64.withMD5 && !block128.Empty() &&
+           block64.families.md5WithSHA512.ChosenKind() == engines::EngineKind::Own;
 }
 
-void State::FeedPaired(const std::uint8_t* data, std::size_t size) {
+void State::FeedPaired(std::span<Group* const> others, const std::uint8_t* data, std::size_t size) {
     for (std::size_t done = 0; done < size; done += kChunk) {
         const std::uint8_t* piece = data + done;
         const std::size_t pieceSize = std::min(kChunk, size - done);
-        // The pairs take whole 128-byte blocks, from a point where neither
+        // The pair takes whole 128-byte blocks, from a point where neither
         // word group holds part of a block (as long as every piece so far
         // was a whole number of such blocks).
         const std::size_t whole = block64.buffered == 0 && block128.buffered == 0 ? pieceSize / 128 : 0;
-        ShaRiders riders{block64, piece, 2 * whole};
-        sponges.Feed(piece, pieceSize, &riders);
-        block64.CompressSHA(piece + Block64::kBlock * riders.taken, riders.count - riders.taken);
         block128.CompressWithMD5(block64.md5.data(), piece, whole);
+        block64.CompressSHA(piece, 2 * whole);
         // The rest as each group feeds itself.
         const std::size_t rest = 128 * whole;
         block64.Feed(piece + rest, pieceSize - rest);
         block128.Feed(piece + rest, pieceSize - rest);
+        for (Group* group : others) group->Feed(piece, pieceSize);
     }
 }
 
 void State::FeedGroups(std::span<Group* const> groups, const std::uint8_t* data, std::size_t size) {
-    if (groups.size() == 3 && Paired()) {
-        FeedPaired(data, size);
+    const auto has = [&](const Group* group) { return std::find(groups.begin(), groups.end(), group) != groups.end(); };
+    if (has(&block64) && has(&block128) && Paired()) {
+        GroupList others;
+        for (Group* group : groups) {
+            if (group != &block64 && group != &block128) others.items[others.count++] = group;
+        }
+        FeedPaired(others.Span(), data, size);
     } else {
         FeedEach(groups, data, size);
     }

@@ -25,7 +25,6 @@ struct Families {
     engines::Family<engines::CompressShared64>& sha512Shared;
     engines::Family<engines::KeccakAbsorbSponges>& keccakSponges;
     engines::Family<engines::CompressMixed32>& mixed;
-    engines::Family<engines::KeccakAbsorbSpongesWithSHA>& spongesWithSHA;
     engines::Family<engines::CompressMD5WithSHA512>& md5WithSHA512;
 };
 
@@ -84,16 +83,6 @@ public:
     void CompressWithMD5(std::uint32_t* md5, const std::uint8_t* blocks, std::size_t count);
 };
 
-// Whole 64-byte blocks of the SHA functions of a Block64 group that ride
-// along the sponges' steps, one a step, while there are any (Sponges::Feed):
-// `taken` of the `count` at `blocks` are done.
-struct ShaRiders {
-    Block64& group;
-    const std::uint8_t* blocks;
-    std::size_t count;
-    std::size_t taken = 0;
-};
-
 // Sponges of different rates over the same bytes, one per rate: the blocks
 // that several of them have ready are absorbed together, as many sponges
 // side by side as the engine takes.
@@ -112,8 +101,6 @@ public:
     void Add(std::size_t rate);
     bool Empty() const noexcept { return sponges.empty(); }
     void Feed(const std::uint8_t* data, std::size_t size) override;
-    // The same, with the SHA blocks of `riders` beside the steps.
-    void Feed(const std::uint8_t* data, std::size_t size, ShaRiders* riders);
 
 private:
     // Scratch of Feed, one entry per sponge, taken by Add: the arguments of
@@ -158,11 +145,10 @@ public:
     // The groups that hold states, in a fixed order.
     GroupList Groups() noexcept;
 
-    // Whether a thread that feeds every group feeds them in pairs: the
-    // SHA-1 and SHA-256 states beside the sponges, MD5 beside the SHA-512
-    // sizes. Each pair costs little more than its costlier half where both
-    // pair engines run (not their "separate" fallbacks), and the set has
-    // all of MD5, SHA-1 or SHA-256, a SHA-512 size and a sponge.
+    // Whether a thread that feeds both word groups feeds them as a pair:
+    // MD5 beside the SHA-512 sizes, which costs little more than the SHA-512
+    // sizes alone where the pair's own engine runs (not its "separate" or
+    // "portable" fallback) and the set has MD5 and a SHA-512 size.
     bool Paired() noexcept;
 
     // Feeds every group, a cache-sized chunk at a time, so that each chunk is
@@ -182,9 +168,10 @@ public:
     void Feed(const void* data, std::size_t size, const Assignment& assignment);
 
 private:
-    // Feeds the groups, paired when they are all three (Paired()).
+    // Feeds the groups, the word groups as a pair when both are among them
+    // and Paired().
     void FeedGroups(std::span<Group* const> groups, const std::uint8_t* data, std::size_t size);
-    void FeedPaired(const std::uint8_t* data, std::size_t size);
+    void FeedPaired(std::span<Group* const> others, const std::uint8_t* data, std::size_t size);
 };
 
 }  // namespace digest::fused

@@ -41,14 +41,6 @@ void MixedPortable(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const
                    std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
 void MixedSeparate(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
                    std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
-std::size_t SpongesWithSHAPortable(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
-                                   const std::size_t* rates, std::size_t sponges, std::size_t steps,
-                                   std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
-                                   const std::uint8_t* shaBlocks, std::size_t shaCount) noexcept;
-std::size_t SpongesWithSHASeparate(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
-                                   const std::size_t* rates, std::size_t sponges, std::size_t steps,
-                                   std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
-                                   const std::uint8_t* shaBlocks, std::size_t shaCount) noexcept;
 void MD5WithSHA512Portable(std::uint32_t* md5, std::uint64_t* const* sha512, std::size_t sha512Count,
                            const std::uint8_t* blocks, std::size_t count) noexcept;
 void MD5WithSHA512Separate(std::uint32_t* md5, std::uint64_t* const* sha512, std::size_t sha512Count,
@@ -85,10 +77,6 @@ void SHA1Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t coun
 void SHA256Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void MixedAvx2(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
                const std::uint8_t* blocks, std::size_t count) noexcept;
-std::size_t SpongesShaNiAvx512(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
-                               const std::size_t* rates, std::size_t sponges, std::size_t steps,
-                               std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
-                               const std::uint8_t* shaBlocks, std::size_t shaCount) noexcept;
 void MD5SHA512Avx512(std::uint32_t* md5, std::uint64_t* const* sha512, std::size_t sha512Count,
                      const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512Avx2(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;

@@ -4,7 +4,9 @@
 
 #include <iterator>
 
+#include "digest/engines/choice.h"
 #include "digest/engines/kernels.h"
+#include "digest/engines/workloads.h"
 
 namespace digest::engines {
 
@@ -25,12 +27,11 @@ bool HasAvx2Bmi2(const cpu::Features& f) { return f.avx2 && f.bmi1 && f.bmi2; }
 bool HasAvx512Bmi2(const cpu::Features& f) { return f.avx512 && f.bmi1 && f.bmi2; }
 bool HasBmi(const cpu::Features& f) { return f.bmi1 && f.bmi2; }
 bool HasAvx512(const cpu::Features& f) { return f.avx512; }
-bool HasAvx512ShaNi(const cpu::Features& f) { return f.avx512 && HasShaNi(f); }
 bool HasAvx2(const cpu::Features& f) { return f.avx2; }
 #endif
 
 constexpr Engine<Compress32> kMD5[] = {
-    {"portable", Always, MD5Portable},
+    {"portable", Always, MD5Portable, EngineKind::Portable},
 };
 
 constexpr Engine<Compress32> kSHA1[] = {
@@ -38,7 +39,7 @@ constexpr Engine<Compress32> kSHA1[] = {
     {"sha-ni", HasShaNi, SHA1ShaNi},
     {"avx2-bmi2", HasAvx2Bmi2, SHA1Avx2},
 #endif
-    {"portable", Always, SHA1Portable},
+    {"portable", Always, SHA1Portable, EngineKind::Portable},
 };
 
 constexpr Engine<Compress32> kSHA256[] = {
@@ -46,7 +47,7 @@ constexpr Engine<Compress32> kSHA256[] = {
     {"sha-ni", HasShaNi, SHA256ShaNi},
     {"avx2-bmi2", HasAvx2Bmi2, SHA256Avx2},
 #endif
-    {"portable", Always, SHA256Portable},
+    {"portable", Always, SHA256Portable, EngineKind::Portable},
 };
 
 constexpr Engine<Compress64> kSHA512[] = {
@@ -54,22 +55,22 @@ constexpr Engine<Compress64> kSHA512[] = {
     {"avx512-bmi2", HasAvx512Bmi2, SHA512Avx512},
     {"avx2-bmi2", HasAvx2Bmi2, SHA512Avx2},
 #endif
-    {"portable", Always, SHA512Portable},
+    {"portable", Always, SHA512Portable, EngineKind::Portable},
 };
 
 constexpr Engine<KeccakAbsorb> kKeccak[] = {
 #if DIGEST_X86_ENGINES
     {"bmi", HasBmi, KeccakBmi},
 #endif
-    {"portable", Always, KeccakPortable},
+    {"portable", Always, KeccakPortable, EngineKind::Portable},
 };
 
 constexpr Engine<CompressShared32> kSHA256Shared[] = {
 #if DIGEST_X86_ENGINES
     {"sha-ni", HasShaNi, SHA256SharedShaNi},
 #endif
-    {"separate", Always, SHA256SharedSeparate},
-    {"portable", Always, SHA256SharedPortable},
+    {"separate", Always, SHA256SharedSeparate, EngineKind::Separate},
+    {"portable", Always, SHA256SharedPortable, EngineKind::Portable},
 };
 
 constexpr Engine<CompressShared64> kSHA512Shared[] = {
@@ -77,8 +78,8 @@ constexpr Engine<CompressShared64> kSHA512Shared[] = {
     {"avx512", HasAvx512Bmi2, SHA512SharedAvx512},
     {"avx2", HasAvx2Bmi2, SHA512SharedAvx2},
 #endif
-    {"separate", Always, SHA512SharedSeparate},
-    {"portable", Always, SHA512SharedPortable},
+    {"separate", Always, SHA512SharedSeparate, EngineKind::Separate},
+    {"portable", Always, SHA512SharedPortable, EngineKind::Portable},
 };
 
 constexpr Engine<KeccakAbsorbSponges> kKeccakSponges[] = {
@@ -86,8 +87,8 @@ constexpr Engine<KeccakAbsorbSponges> kKeccakSponges[] = {
     {"avx512", HasAvx512, KeccakSpongesAvx512},
     {"avx2", HasAvx2, KeccakSpongesAvx2},
 #endif
-    {"separate", Always, KeccakSpongesSeparate},
-    {"portable", Always, KeccakSpongesPortable},
+    {"separate", Always, KeccakSpongesSeparate, EngineKind::Separate},
+    {"portable", Always, KeccakSpongesPortable, EngineKind::Portable},
 };
 
 constexpr Engine<CompressMixed32> kMixed[] = {
@@ -95,24 +96,16 @@ constexpr Engine<CompressMixed32> kMixed[] = {
     {"sha-ni", HasShaNi, MixedShaNi},
     {"avx2-bmi2", HasAvx2Bmi2, MixedAvx2},
 #endif
-    {"separate", Always, MixedSeparate},
-    {"portable", Always, MixedPortable},
-};
-
-constexpr Engine<KeccakAbsorbSpongesWithSHA> kSpongesWithSHA[] = {
-#if DIGEST_X86_ENGINES
-    {"avx512-sha-ni", HasAvx512ShaNi, SpongesShaNiAvx512},
-#endif
-    {"separate", Always, SpongesWithSHASeparate},
-    {"portable", Always, SpongesWithSHAPortable},
+    {"separate", Always, MixedSeparate, EngineKind::Separate},
+    {"portable", Always, MixedPortable, EngineKind::Portable},
 };
 
 constexpr Engine<CompressMD5WithSHA512> kMD5WithSHA512[] = {
 #if DIGEST_X86_ENGINES
     {"avx512-bmi2", HasAvx512Bmi2, MD5SHA512Avx512},
 #endif
-    {"separate", Always, MD5WithSHA512Separate},
-    {"portable", Always, MD5WithSHA512Portable},
+    {"separate", Always, MD5WithSHA512Separate, EngineKind::Separate},
+    {"portable", Always, MD5WithSHA512Portable, EngineKind::Portable},
 };
 
 // The lanes families: the vector engines (one message per 32- or 64-bit
@@ -126,8 +119,8 @@ constexpr Engine<Lanes32> kMD5Lanes[] = {
     {"avx512", HasAvx512, {32, 3, 3, MD5LanesAvx512}},
     {"avx2", HasAvx2, {16, 4, 4, MD5LanesAvx2}},
 #endif
-    {"separate", Always, md5LanesSeparate},
-    {"portable", Always, {8, 0, 0, MD5LanesPortable}},
+    {"separate", Always, md5LanesSeparate, EngineKind::Separate},
+    {"portable", Always, {8, 0, 0, MD5LanesPortable}, EngineKind::Portable},
 };
 
 constexpr Engine<Lanes32> kSHA1Lanes[] = {
@@ -135,8 +128,8 @@ constexpr Engine<Lanes32> kSHA1Lanes[] = {
     {"avx512", HasAvx512, {32, 4, 6, SHA1LanesAvx512}},
     {"avx2", HasAvx2, {16, 5, 7, SHA1LanesAvx2}},
 #endif
-    {"separate", Always, sha1LanesSeparate},
-    {"portable", Always, {8, 0, 0, SHA1LanesPortable}},
+    {"separate", Always, sha1LanesSeparate, EngineKind::Separate},
+    {"portable", Always, {8, 0, 0, SHA1LanesPortable}, EngineKind::Portable},
 };
 
 constexpr Engine<Lanes32> kSHA256Lanes[] = {
@@ -144,8 +137,8 @@ constexpr Engine<Lanes32> kSHA256Lanes[] = {
     {"avx512", HasAvx512, {32, 4, 9, SHA256LanesAvx512}},
     {"avx2", HasAvx2, {8, 4, 9, SHA256LanesAvx2}},
 #endif
-    {"separate", Always, sha256LanesSeparate},
-    {"portable", Always, {8, 0, 0, SHA256LanesPortable}},
+    {"separate", Always, sha256LanesSeparate, EngineKind::Separate},
+    {"portable", Always, {8, 0, 0, SHA256LanesPortable}, EngineKind::Portable},
 };
 
 constexpr Engine<Lanes64> kSHA512Lanes[] = {
@@ -153,34 +146,44 @@ constexpr Engine<Lanes64> kSHA512Lanes[] = {
     {"avx512", HasAvx512, {8, 3, 3, SHA512LanesAvx512}},
     {"avx2", HasAvx2, {4, 3, 3, SHA512LanesAvx2}},
 #endif
-    {"separate", Always, sha512LanesSeparate},
-    {"portable", Always, {4, 0, 0, SHA512LanesPortable}},
+    {"separate", Always, sha512LanesSeparate, EngineKind::Separate},
+    {"portable", Always, {4, 0, 0, SHA512LanesPortable}, EngineKind::Portable},
 };
 
 }  // namespace
 
-// One row per family: its name, its shape and its engines.
+// One row per family: its name, its shape, its engines and, where the best
+// engine depends on the processor (the fused families, the lanes families'
+// break-even counts), how it measures them at first use (choice.h).
 constinit Family<Compress32> md5{"MD5", kMD5};
 constinit Family<Compress32> sha1{"SHA1", kSHA1};
 constinit Family<Compress32> sha256{"SHA256", kSHA256};
 constinit Family<Compress64> sha512{"SHA512", kSHA512};
 constinit Family<KeccakAbsorb> keccak{"Keccak", kKeccak};
-constinit Family<CompressShared32> sha256Shared{"SHA256Shared", kSHA256Shared};
-constinit Family<CompressShared64> sha512Shared{"SHA512Shared", kSHA512Shared};
-constinit Family<KeccakAbsorbSponges> keccakSponges{"KeccakSponges", kKeccakSponges};
-constinit Family<CompressMixed32> mixed{"Mixed", kMixed};
-constinit Family<KeccakAbsorbSpongesWithSHA> spongesWithSHA{"SpongesWithSHA", kSpongesWithSHA};
-constinit Family<CompressMD5WithSHA512> md5WithSHA512{"MD5WithSHA512", kMD5WithSHA512};
-constinit Family<Lanes32> md5Lanes{"MD5Lanes", kMD5Lanes};
-constinit Family<Lanes32> sha1Lanes{"SHA1Lanes", kSHA1Lanes};
-constinit Family<Lanes32> sha256Lanes{"SHA256Lanes", kSHA256Lanes};
-constinit Family<Lanes64> sha512Lanes{"SHA512Lanes", kSHA512Lanes};
+constinit Family<CompressShared32> sha256Shared{
+    "SHA256Shared", kSHA256Shared,
+    choice::Fastest<CompressShared32, workloads::SHA256Shared, workloads::kSHA256SharedBytes>};
+constinit Family<CompressShared64> sha512Shared{
+    "SHA512Shared", kSHA512Shared,
+    choice::Fastest<CompressShared64, workloads::SHA512Shared, workloads::kSHA512SharedBytes>};
+constinit Family<KeccakAbsorbSponges> keccakSponges{
+    "KeccakSponges", kKeccakSponges,
+    choice::Fastest<KeccakAbsorbSponges, workloads::KeccakSponges, workloads::kKeccakSpongesBytes>};
+constinit Family<CompressMixed32> mixed{
+    "Mixed", kMixed, choice::Fastest<CompressMixed32, workloads::Mixed, workloads::kMixedBytes>};
+constinit Family<CompressMD5WithSHA512> md5WithSHA512{
+    "MD5WithSHA512", kMD5WithSHA512,
+    choice::Fastest<CompressMD5WithSHA512, workloads::MD5WithSHA512, workloads::kMD5WithSHA512Bytes>};
+constinit Family<Lanes32> md5Lanes{"MD5Lanes", kMD5Lanes, choice::BreakEven<Lanes32>};
+constinit Family<Lanes32> sha1Lanes{"SHA1Lanes", kSHA1Lanes, choice::BreakEven<Lanes32>};
+constinit Family<Lanes32> sha256Lanes{"SHA256Lanes", kSHA256Lanes, choice::BreakEven<Lanes32>};
+constinit Family<Lanes64> sha512Lanes{"SHA512Lanes", kSHA512Lanes, choice::BreakEven<Lanes64>};
 
 namespace {
 
 FamilyControl* const kAllFamilies[] = {&md5,          &sha1,          &sha256,        &sha512,
                                       &keccak,       &sha256Shared,  &sha512Shared,  &keccakSponges,
-                                      &mixed,        &spongesWithSHA, &md5WithSHA512, &md5Lanes,      &sha1Lanes,     &sha256Lanes,
+                                      &mixed,        &md5WithSHA512, &md5Lanes,      &sha1Lanes,     &sha256Lanes,
                                       &sha512Lanes};
 
 }  // namespace
