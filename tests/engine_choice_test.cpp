@@ -179,10 +179,12 @@ constexpr engines::Engine<engines::Compress32> kSlowFirst[] = {
 constexpr engines::Chooser<engines::Compress32> kFastest =
     choice::Fastest<engines::Compress32, Workload, kWorkloadBytes>;
 
-// The runs of one measured choice between two engines: the timed rounds
-// after an untimed one, and the departure's second measurement.
-constexpr int kFewestRuns = 2 * (1 + choice::kRounds);
-constexpr int kMostRuns = kFewestRuns + 2 * choice::kMostConfirmRounds;
+// The runs of one measured choice between a slow engine and its far
+// quicker fallback: each measured well (an untimed run and the timed
+// rounds), the fallback after a first run that shows it quicker, and the
+// departure's second measurement.
+constexpr int kFewestRuns = 2 * (1 + choice::kRounds) + 1 + 2 * choice::kConfirmRounds;
+constexpr int kMostRuns = 2 * (1 + choice::kRounds) + 1 + 2 * choice::kMostConfirmRounds;
 
 TEST(EngineChoice, MeasuredAnEngineFarSlowerThanItsFallbackGivesWayToIt) {
     const ChoiceModeFor measured({});

@@ -49,7 +49,9 @@ void SetMode(Mode mode) noexcept;
 
 // How far apart two measurements must be to depart from the table's order.
 inline constexpr double kLargeGap = 1.3;
-// Timed runs of each engine, after one untimed run that warms the caches.
+// Timed runs of the table's engine, after one untimed run that warms the
+// caches; the other engines run once, timed, and only one that takes less
+// time than the table's is measured as that was.
 inline constexpr int kRounds = 3;
 // A departure is measured again, the table's engine and the candidate in
 // turn, afresh: at least kConfirmRounds runs of each and for at least
@@ -58,7 +60,7 @@ inline constexpr int kRounds = 3;
 // kMostConfirmRounds.
 inline constexpr int kConfirmRounds = 3;
 inline constexpr int kMostConfirmRounds = 32;
-inline constexpr double kConfirmSeconds = 100e-6;
+inline constexpr double kConfirmSeconds = 50e-6;
 
 // The engine to keep, from the seconds measured for each usable engine in
 // the table's order (the first is the table's choice): the fastest, if the
@@ -113,10 +115,16 @@ const Engine<Fn>* Fastest(std::string_view family, std::span<const Engine<Fn>> e
         if (timed) best[i] = std::min(best[i], seconds);
         bytes += Bytes;
     };
-    // Round by round over all the engines, so that a slow moment of the
-    // machine falls on all of them alike.
-    for (int round = 0; round <= kRounds; ++round) {
-        for (std::size_t i = 0; i < n; ++i) measure(i, round != 0);
+    const auto measureWell = [&](std::size_t i) {
+        measure(i, false);
+        for (int round = 0; round < kRounds; ++round) measure(i, true);
+    };
+    // The table's engine, then the others: most of them are much slower, and
+    // one run says so.
+    measureWell(0);
+    for (std::size_t i = 1; i < n; ++i) {
+        measure(i, true);
+        if (best[i] < best[0]) measureWell(i);
     }
     std::size_t pick = PickFastest(std::span(best).first(n));
     if (pick != 0) {
@@ -162,7 +170,7 @@ struct LanesShape<Lanes64> {
 };
 
 // Blocks per lane of a break-even measurement, and the most lanes measured.
-inline constexpr std::size_t kLanesBlocks = 8;
+inline constexpr std::size_t kLanesBlocks = 4;
 inline constexpr std::size_t kMostLanes = 32;
 
 // Bytes of the workloads, the same for every run: a fixed pattern.

@@ -13,7 +13,7 @@ namespace digest::engines::workloads {
 // Long enough that an engine's set-up weighs little, as in the pieces of a
 // real pass, short enough that all the families measure in well under a
 // millisecond.
-inline constexpr std::size_t kBlocks64 = 16, kBlocks128 = 8, kSpongeSteps = 6;
+inline constexpr std::size_t kBlocks64 = 8, kBlocks128 = 4, kSpongeSteps = 3;
 
 // SHA-224 and SHA-256.
 inline constexpr std::size_t kSHA256SharedBytes = 2 * kBlocks64 * 64;
