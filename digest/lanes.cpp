@@ -1,9 +1,9 @@
-// Many messages through the lanes scheduler (core/lanes.h): the set's digests
-// become its tracks, started from each unit's initial value; a message's
-// digests are read from its final states (the Merkle-Damgard ones padded in
-// their lanes by the construction's own padding), the sponges' finished by
-// the SHA-3 unit's last-block entry point from their state and tail, so that
-// every value is exactly what the unit gives.
+// Many messages through the lanes scheduler (core/lanes.h): the set's plan
+// (core/set_plan.h) gives each function of the set a track of its unit's
+// (set_steps.h), with a lane per state for each message, started from the
+// unit's initial value; a message's digests are finished by the units' steps
+// from its final states, so that every value is exactly what the unit
+// gives.
 #include "digest/lanes.h"
 
 #include <algorithm>
@@ -18,24 +18,18 @@
 #include "digest/core/buffers.h"
 #include "digest/core/threads.h"
 #include "digest/core/lanes.h"
+#include "digest/core/set_plan.h"
 #include "digest/engines/registry.h"
 #include "digest/errors.h"
+#include "digest/set_steps.h"
 
 namespace digest {
 
 namespace {
 
-using MD5Track = lanes::MerkleDamgardTrack<MD5Traits, engines::Lanes32>;
-using SHA1Track = lanes::MerkleDamgardTrack<SHA1Traits, engines::Lanes32>;
-using SHA256Track = lanes::MerkleDamgardTrack<SHA2_32Traits, engines::Lanes32>;
-using SHA512Track = lanes::MerkleDamgardTrack<SHA2_64Traits, engines::Lanes64>;
-
-// Sponges side by side in the several-sponge engines.
-constexpr std::size_t kSpongeWidth = 8;
-
 // Bytes read from a file at a time: requests this large go straight from the
 // file to the piece, past the stream's read-ahead.
-constexpr std::size_t kPiece = TFileStream::kReadAhead;
+constexpr std::size_t kFileRead = TFileStream::kReadAhead;
 // Room before a piece for the bytes of the one before that some lane has not
 // consumed yet, fewer than the largest block (a rate of 200 bytes).
 constexpr std::size_t kCarry = 256;
@@ -47,55 +41,20 @@ constexpr std::size_t kPendingResults = 4096;
     throw Exception(std::string(entryPoint) + ": " + what);
 }
 
-// The lanes of a set: one track per kind of state, each with a lane per
-// distinct SHA-2 size or sponge rate of the set, for `Slots()` messages.
+// The lanes of a set: the track of each function of the set's plan, each
+// with a lane per state for each of `Slots()` messages; as many messages at
+// once as the widest engine of the set takes.
 class SetTracks {
 public:
     SetTracks(const TMultiSet& set, const char* entryPoint) : requests_(set.Requests()) {
-        if (requests_.empty()) Raise(entryPoint, "Digest set is empty.");
-        bool md5 = false, sha1 = false;
-        for (const TMultiRequest& request : requests_) {
-            switch (request.Unit) {
-                case TMultiUnit::MD5: md5 = true; break;
-                case TMultiUnit::SHA1: sha1 = true; break;
-                case TMultiUnit::SHA2:
-                    WithSHA2Record(request.SHA2Size, "Add", [&]<class R>(std::type_identity<R>) {
-                        auto& sizes = std::derived_from<R, TSHA2Hash_32> ? sha256Sizes_ : sha512Sizes_;
-                        if (std::find(sizes.begin(), sizes.end(), R::kSize) == sizes.end()) sizes.push_back(R::kSize);
-                    });
-                    break;
-                case TMultiUnit::SHA3: {
-                    // A rate whose variants all pad alike has its last block
-                    // padded in the track (see SpongeTrack).
-                    const std::size_t rate = GetBlockSize(request.SHA3Size);
-                    const std::uint8_t padding = FindDigest(request.SHA3Size)->Padding;
-                    const std::size_t i = IndexOf(rates_, rate);
-                    if (i == rates_.size()) {
-                        rates_.push_back(rate);
-                        paddings_.push_back(padding);
-                    } else if (paddings_[i] != padding) {
-                        paddings_[i] = 0;
-                    }
-                    break;
-                }
-            }
+        if (requests_.empty()) Raise(entryPoint, plan::kEmptySet);
+        plan_.emplace(steps::PlanOf(requests_));
+        for (const plan::Function& function : plan_->Functions()) {
+            slots_ = std::max(slots_, Steps(function).Width());
         }
-        // As many messages at once as the widest engine of the set takes.
-        if (md5) slots_ = std::max(slots_, engines::md5Lanes.Run().width);
-        if (sha1) slots_ = std::max(slots_, engines::sha1Lanes.Run().width);
-        if (!sha256Sizes_.empty()) slots_ = std::max(slots_, engines::sha256Lanes.Run().width);
-        if (!sha512Sizes_.empty()) slots_ = std::max(slots_, engines::sha512Lanes.Run().width);
-        if (!rates_.empty()) slots_ = std::max(slots_, kSpongeWidth);
-
-        if (md5) md5_ = Add<MD5Track>(engines::md5Lanes, engines::md5LanesSeparate, std::vector<TMD5Hash>{InitialMD5State});
-        if (sha1) sha1_ = Add<SHA1Track>(engines::sha1Lanes, engines::sha1LanesSeparate, std::vector<TSHA1Hash>{InitialSHA1State});
-        if (!sha256Sizes_.empty()) sha256_ = Add<SHA256Track>(engines::sha256Lanes, engines::sha256LanesSeparate, Initial<TSHA2Hash_32>(sha256Sizes_));
-        if (!sha512Sizes_.empty()) sha512_ = Add<SHA512Track>(engines::sha512Lanes, engines::sha512LanesSeparate, Initial<TSHA2Hash_64>(sha512Sizes_));
-        if (!rates_.empty()) {
-            auto sponges = std::make_unique<lanes::SpongeTrack>(engines::keccakSponges, slots_, rates_, paddings_);
-            sponges_ = sponges.get();
-            pointers_.push_back(sponges_);
-            tracks_.push_back(std::move(sponges));
+        for (const plan::Function& function : plan_->Functions()) {
+            tracks_.push_back(Steps(function).Track(function, requests_, slots_));
+            pointers_.push_back(tracks_.back().get());
         }
     }
 
@@ -113,91 +72,23 @@ public:
     void Finish(std::size_t slot, TMultiHash& values) const {
         values.clear();
         values.reserve(requests_.size());
-        for (const TMultiRequest& request : requests_) {
-            switch (request.Unit) {
-                case TMultiUnit::MD5: values.emplace_back(md5_->State(slot, 0)); break;
-                case TMultiUnit::SHA1: values.emplace_back(sha1_->State(slot, 0)); break;
-                case TMultiUnit::SHA2:
-                    WithSHA2Record(request.SHA2Size, "Add", [&]<class R>(std::type_identity<R>) {
-                        R record{};
-                        if constexpr (std::derived_from<R, TSHA2Hash_32>) {
-                            record.Words = sha256_->State(slot, IndexOf(sha256Sizes_, R::kSize)).Words;
-                        } else {
-                            record.Words = sha512_->State(slot, IndexOf(sha512Sizes_, R::kSize)).Words;
-                        }
-                        values.emplace_back(TaggedSHA2(record));
-                    });
-                    break;
-                case TMultiUnit::SHA3: {
-                    TKeccakState state = InitialSHA3State(request.SHA3Size, request.HashBits);
-                    const std::size_t i = IndexOf(rates_, std::size_t{state.BlockSize});
-                    std::memcpy(state.Sponge.data(), sponges_->State(slot, i).data(), sizeof state.Sponge);
-                    if (sponges_->Padded(i)) {
-                        values.emplace_back(Squeezed(state));
-                    } else {
-                        const std::span<const std::uint8_t> tail = sponges_->Tail(slot, i);
-                        values.emplace_back(LastBufferSHA3(state, tail.data(), tail.size()));
-                    }
-                    break;
-                }
-            }
+        for (std::size_t i = 0; i < requests_.size(); ++i) {
+            const plan::Where& where = plan_->Of(i);
+            values.emplace_back(
+                steps::Of(requests_[i]).FinishLane(*tracks_[where.function], slot, where.state, requests_[i]));
         }
     }
 
 private:
-    // The output of a sponge that has absorbed its padded last block.
-    static TKeccakHash Squeezed(TKeccakState& state) {
-        TKeccakHash hash;
-        hash.HashSize = state.HashSize;
-        hash.HashBits = state.HashBits;
-        try {
-            hash.Data.resize(state.HashBits / 8);
-        } catch (const std::bad_alloc&) {
-            throw EOutOfMemory();
-        }
-        if (!hash.Data.empty()) {
-            sponge::Squeeze(state.Sponge, state.BlockSize, hash.Data.data(), hash.Data.size(), engines::keccak.Run());
-        }
-        return hash;
-    }
-
-    template <class Track, class Family, class Lanes, class Hash>
-    Track* Add(Family& family, const Lanes& separate, std::vector<Hash> initial) {
-        auto track = std::make_unique<Track>(family, separate, slots_, std::move(initial));
-        Track* added = track.get();
-        tracks_.push_back(std::move(track));
-        pointers_.push_back(added);
-        return added;
-    }
-
-    template <class Words>
-    static std::vector<Words> Initial(const std::vector<TSHA2HashSize>& sizes) {
-        std::vector<Words> initial;
-        for (TSHA2HashSize size : sizes) {
-            WithSHA2Record(size, "Add", [&]<class R>(std::type_identity<R>) {
-                if constexpr (std::derived_from<R, Words>) initial.push_back(InitialSHA2State<R>());
-            });
-        }
-        return initial;
-    }
-
-    template <class T>
-    static std::size_t IndexOf(const std::vector<T>& items, const T& item) {
-        return static_cast<std::size_t>(std::find(items.begin(), items.end(), item) - items.begin());
+    static const TDigestSteps& Steps(const plan::Function& function) {
+        return *static_cast<const TDigestSteps*>(function.function);
     }
 
     std::vector<TMultiRequest> requests_;
-    std::vector<TSHA2HashSize> sha256Sizes_, sha512Sizes_;
-    std::vector<std::size_t> rates_;
-    std::vector<std::uint8_t> paddings_;  // of each rate, 0 where its variants pad differently
+    std::optional<plan::Plan> plan_;
     std::size_t slots_ = 1;
     std::vector<std::unique_ptr<lanes::Track>> tracks_;
     std::vector<lanes::Track*> pointers_;
-    MD5Track* md5_ = nullptr;
-    SHA1Track* sha1_ = nullptr;
-    SHA256Track* sha256_ = nullptr;
-    SHA512Track* sha512_ = nullptr;
-    lanes::SpongeTrack* sponges_ = nullptr;
 };
 
 #if DIGEST_HAS_THREADS
@@ -387,7 +278,7 @@ class FileSource final : public lanes::Source {
 public:
     FileSource(const std::vector<std::string>& names, Ordered& ordered, const SetTracks& tracks, std::size_t most)
         : names_(names), ordered_(ordered), tracks_(tracks), files_(tracks.Slots()), most_(most) {
-        for (File& file : files_) file.buffer = core::AllocatePiece(kCarry + kPiece);
+        for (File& file : files_) file.buffer = core::AllocatePiece(kCarry + kFileRead);
     }
 
     bool Open(std::size_t slot, bool idle, lanes::Window& window) override {
@@ -455,10 +346,10 @@ private:
     void Read(File& file, std::size_t keep, lanes::Window& window) {
         std::uint8_t* piece = file.buffer.get() + kCarry;
         std::memmove(piece - keep, piece + file.got - keep, keep);
-        const std::size_t got = file.left > 0 ? file.stream->Read(piece, kPiece) : 0;
+        const std::size_t got = file.left > 0 ? file.stream->Read(piece, kFileRead) : 0;
         file.got = std::min<std::uint64_t>(got, static_cast<std::uint64_t>(file.left));
         file.left -= static_cast<std::int64_t>(file.got);
-        window = {piece - keep, keep + file.got, file.read - keep, got < kPiece || file.left == 0};
+        window = {piece - keep, keep + file.got, file.read - keep, got < kFileRead || file.left == 0};
         file.read += file.got;
         ordered_.Progress(file.got);
     }

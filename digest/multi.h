@@ -31,18 +31,14 @@
 
 namespace digest {
 
-// The unit of a requested digest.
-using TMultiUnit = TDigestUnit;
-
-// One digest of a set: its unit, the size within the unit (SHA-2, SHA-3),
-// the output length of Keccak_b, SHAKE128 and SHAKE256, and its catalogue
-// row.
+// One digest of a set: its catalogue row (its unit and the size within the
+// unit are the row's) and, for the sponges, the HashBits given (the output
+// length of Keccak_b, SHAKE128 and SHAKE256; 0 for the other units).
 struct TMultiRequest {
-    TMultiUnit Unit = TMultiUnit::MD5;
-    TSHA2HashSize SHA2Size = TSHA2HashSize::sha256;
-    TKeccakHashSize SHA3Size = TKeccakHashSize::SHA3_256;
-    std::uint32_t HashBits = 0;
     const TDigestInfo* Digest = nullptr;
+    std::uint32_t HashBits = 0;
+
+    bool operator==(const TMultiRequest&) const = default;
 };
 
 // The digests wanted of one message, in the order they are added; a digest
@@ -55,9 +51,9 @@ public:
     TMultiSet& AddSHA1();
     TMultiSet& AddSHA2(TSHA2HashSize HashSize);
     TMultiSet& AddSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits);
-    // The digest of a catalogue row (a row whose name is not the
-    // catalogue's raises Exception); HashBits as AddSHA3 takes it (ignored by
-    // a fixed-length digest).
+    // The digest of a catalogue row (a copy of a row stands for the
+    // catalogue's row of its name; a row of no such name raises Exception);
+    // HashBits as AddSHA3 takes it (ignored by a fixed-length digest).
     TMultiSet& Add(const TDigestInfo& Digest, std::uint32_t HashBits);
 
     // The nineteen digests in multidigest's order: MD5, SHA-1, the SHA-2

@@ -249,11 +249,7 @@ private:
     }
 
     static bool SameDigests(const digest::TMultiSet& a, const digest::TMultiSet& b) {
-        const auto same = [](const digest::TMultiRequest& x, const digest::TMultiRequest& y) {
-            return x.Unit == y.Unit && x.SHA2Size == y.SHA2Size && x.SHA3Size == y.SHA3Size &&
-                   x.HashBits == y.HashBits;
-        };
-        return std::equal(a.Requests().begin(), a.Requests().end(), b.Requests().begin(), b.Requests().end(), same);
+        return a.Requests() == b.Requests();
     }
 
     void DigestInLanes(std::span<TDigestJob> jobs, const std::function<bool(TDigestJob&)>& done) {

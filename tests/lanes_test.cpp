@@ -65,10 +65,7 @@ std::vector<TMultiSet> EverySetShape() {
 std::string SetName(const TMultiSet& set) {
     std::string name;
     for (const TMultiRequest& request : set.Requests()) {
-        name += std::to_string(static_cast<int>(request.Unit)) + "/" +
-                std::to_string(static_cast<int>(request.Unit == TMultiUnit::SHA2 ? static_cast<int>(request.SHA2Size)
-                                                                                   : static_cast<int>(request.SHA3Size))) +
-                " ";
+        name += std::string(request.Digest->Name) + "/" + std::to_string(request.HashBits) + " ";
     }
     return name;
 }

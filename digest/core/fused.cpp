@@ -85,22 +85,16 @@ void Block64::Compress(const std::uint8_t* blocks, std::size_t count) {
     CompressBlock64(*this, withMD5, blocks, count);
 }
 
-void Block64::CompressSHA(const std::uint8_t* blocks, std::size_t count) {
-    if (count != 0 && (withSHA1 || !sha256.empty())) CompressBlock64(*this, false, blocks, count);
-}
-
 void Block128::Feed(const std::uint8_t* data, std::size_t size) {
     std::uint64_t* states[4] = {};
     for (std::size_t i = 0; i < sha512.size(); ++i) states[i] = sha512[i].data();
     core::FeedBlocks(buffer.data(), buffered, kBlock, data, size, [&](const std::uint8_t* blocks, std::size_t count) {
-        families.sha512Shared.Run()(states, sha512.size(), blocks, count);
+        if (withMD5) {
+            families.md5WithSHA512.Run()(md5.data(), states, sha512.size(), blocks, count);
+        } else {
+            families.sha512Shared.Run()(states, sha512.size(), blocks, count);
+        }
     });
-}
-
-void Block128::CompressWithMD5(std::uint32_t* md5, const std::uint8_t* blocks, std::size_t count) {
-    std::uint64_t* states[4] = {};
-    for (std::size_t i = 0; i < sha512.size(); ++i) states[i] = sha512[i].data();
-    if (count != 0) families.md5WithSHA512.Run()(md5, states, sha512.size(), blocks, count);
 }
 
 void Sponges::Add(std::size_t rate) {
@@ -208,44 +202,22 @@ GroupList State::Groups() noexcept {
     return groups;
 }
 
-bool State::Paired() noexcept {
-    return block64.withMD5 && !block128.Empty() &&
-           block64.families.md5WithSHA512.ChosenKind() == engines::EngineKind::Own;
-}
-
-void State::FeedPaired(std::span<Group* const> others, const std::uint8_t* data, std::size_t size) {
-    for (std::size_t done = 0; done < size; done += kChunk) {
-        const std::uint8_t* piece = data + done;
-        const std::size_t pieceSize = std::min(kChunk, size - done);
-        // The pair takes whole 128-byte blocks, from a point where neither
-        // word group holds part of a block (as long as every piece so far
-        // was a whole number of such blocks).
-        const std::size_t whole = block64.buffered == 0 && block128.buffered == 0 ? pieceSize / 128 : 0;
-        block128.CompressWithMD5(block64.md5.data(), piece, whole);
-        block64.CompressSHA(piece, 2 * whole);
-        // The rest as each group feeds itself.
-        const std::size_t rest = 128 * whole;
-        block64.Feed(piece + rest, pieceSize - rest);
-        block128.Feed(piece + rest, pieceSize - rest);
-        for (Group* group : others) group->Feed(piece, pieceSize);
+void State::Settle() {
+    if (block64.withMD5 && !block128.Empty() &&
+        block128.families.md5WithSHA512.ChosenKind() == engines::EngineKind::Own) {
+        block128.withMD5 = true;
+        block128.md5 = block64.md5;
+        block64.withMD5 = false;
     }
 }
 
-void State::FeedGroups(std::span<Group* const> groups, const std::uint8_t* data, std::size_t size) {
-    const auto has = [&](const Group* group) { return std::find(groups.begin(), groups.end(), group) != groups.end(); };
-    if (has(&block64) && has(&block128) && Paired()) {
-        GroupList others;
-        for (Group* group : groups) {
-            if (group != &block64 && group != &block128) others.items[others.count++] = group;
-        }
-        FeedPaired(others.Span(), data, size);
-    } else {
-        FeedEach(groups, data, size);
-    }
+State::WordsAndTail State::MD5() const noexcept {
+    if (block128.withMD5) return {block128.md5.data(), block128.buffer.data(), block128.buffered};
+    return {block64.md5.data(), block64.buffer.data(), block64.buffered};
 }
 
 void State::Feed(const void* data, std::size_t size) {
-    FeedGroups(Groups().Span(), static_cast<const std::uint8_t*>(data), size);
+    FeedEach(Groups().Span(), static_cast<const std::uint8_t*>(data), size);
     length += size;
 }
 
@@ -279,15 +251,15 @@ void State::Feed(const void* data, std::size_t size, const Assignment& assignmen
 #if DIGEST_HAS_THREADS
         Helpers helpers(helperCount);
         for (std::size_t b = 1; b < assignment.bins.size(); ++b) {
-            if (!helpers.Start([&, b] { FeedGroups(assignment.bins[b], bytes, size); })) {
+            if (!helpers.Start([&, b] { FeedEach(assignment.bins[b], bytes, size); })) {
                 left.push_back(&assignment.bins[b]);
             }
         }
 #else
         for (std::size_t b = 1; b < assignment.bins.size(); ++b) left.push_back(&assignment.bins[b]);
 #endif
-        if (!assignment.bins.empty()) FeedGroups(assignment.bins[0], bytes, size);
-        for (const auto* bin : left) FeedGroups(*bin, bytes, size);
+        if (!assignment.bins.empty()) FeedEach(assignment.bins[0], bytes, size);
+        for (const auto* bin : left) FeedEach(*bin, bytes, size);
     }  // the helpers are joined here
     length += size;
 }
