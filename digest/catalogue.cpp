@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <string>
 
+#include "digest/core/sponge.h"
 #include "digest/errors.h"
-#include "digest/set_steps.h"
 
 namespace digest {
 
-// The rows. A unit adds its digests' rows here, with its steps (declared in
-// set_steps.h, defined in the unit).
+// The steps of the units' functions in sets (set_steps.h; each defined in
+// its unit's *_in_sets.cpp).
+extern const TDigestSteps kMD5Steps;
+extern const TDigestSteps kSHA1Steps;
+extern const TDigestSteps kSHA256Steps;
+extern const TDigestSteps kSHA512Steps;
+extern const TDigestSteps kSpongeSteps;
+
+// The rows. A unit adds its digests' rows here, with its steps.
 constexpr TDigestInfo kDigests[kDigestCount] = {
     {TDigestUnit::MD5, {}, {}, "md5", "MD5", "MD5", 64, 128, 128, 0, &kMD5Steps},
     {TDigestUnit::SHA1, {}, {}, "sha1", "SHA1", "SHA1", 64, 160, 160, 0, &kSHA1Steps},
@@ -50,8 +57,8 @@ namespace {
 constexpr std::size_t kSHA2Count = static_cast<std::size_t>(TSHA2HashSize::sha512_256) + 1;
 constexpr std::size_t kSHA3Count = static_cast<std::size_t>(TKeccakHashSize::SHAKE256) + 1;
 
-// DigestRow finds a size's row by its ordinal; the SHA-2 unit knows its
-// sizes' lengths (SHA2DigestBits), the SHA-3 unit's record holds a block of
+// DigestRow finds a size's row by its ordinal; the SHA-2 sizes' lengths are
+// known at compile time (hash_sizes.h); a sponge's record holds a block of
 // the largest rate.
 constexpr bool RowsInOrder() {
     if (std::size(kDigests) != 2 + kSHA2Count + kSHA3Count) return false;
@@ -66,7 +73,7 @@ constexpr bool RowsInOrder() {
         if (row.Unit != TDigestUnit::SHA3 || static_cast<std::size_t>(row.SHA3Size) != i) return false;
         maxRate = std::max<std::size_t>(maxRate, row.BlockSize);
     }
-    return maxRate == kMaxKeccakRate && kDigests[0].Unit == TDigestUnit::MD5 &&
+    return maxRate == sponge::kMaxRate && kDigests[0].Unit == TDigestUnit::MD5 &&
            kDigests[1].Unit == TDigestUnit::SHA1;
 }
 static_assert(RowsInOrder());

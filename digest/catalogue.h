@@ -6,6 +6,19 @@
 //   const digest::TDigestInfo* info = digest::FindDigest("sha3-256");
 //   info->Tag;         // "SHA3-256", as in "SHA3-256 (file) = ..."
 //   info->DigestBits;  // 256
+//
+// What a new digest touches:
+//   - of a unit that exists (a new SHA-3 variant, say): its row in
+//     catalogue.cpp (kDigestCount here), its size in hash_sizes.h;
+//   - of a new unit, also: the unit itself (digest/<unit>.h and .cpp, on the
+//     shared machinery of digest/core/), its steps in sets
+//     (digest/<unit>_in_sets.cpp, declared in set_steps.h and catalogue.cpp,
+//     with the group or track they drive), its record type in TMultiValue
+//     and MultiToStr (multi_set.h, multi_set.cpp), its engines (registry
+//     rows, kernels.h, digest/CMakeLists.txt), and for the tests its
+//     descriptor in tests/support/units.h.
+// The one pass (multi.cpp), the lanes (lanes.cpp) and the programs
+// (digestsum/) read the rows and the steps and need no change.
 #pragma once
 
 #include "digest/cxx20.h"

@@ -6,8 +6,9 @@
 //
 // A unit whose digests run in sets defines one TDigestSteps per function
 // (one kind of running state: MD5, SHA-1, the SHA-256 sizes, the SHA-512
-// sizes, the sponges), declares it below and names it in its catalogue rows
-// (catalogue.cpp). Internal to the library: not installed.
+// sizes, the sponges) in a source of its own (md5_in_sets.cpp, ...),
+// declares it below and names it in its catalogue rows (catalogue.cpp).
+// Internal to the library: not installed.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,7 @@
 #include "digest/core/fused.h"
 #include "digest/core/lanes.h"
 #include "digest/core/set_plan.h"
-#include "digest/multi.h"
+#include "digest/multi_set.h"
 
 namespace digest {
 
@@ -49,7 +50,8 @@ struct TDigestSteps {
                               const TMultiRequest& request);
 };
 
-// The functions of the units (md5.cpp, sha1.cpp, sha2.cpp, sha3.cpp).
+// The functions of the units (md5_in_sets.cpp, sha1_in_sets.cpp,
+// sha2_in_sets.cpp, sha3_in_sets.cpp).
 extern const TDigestSteps kMD5Steps;
 extern const TDigestSteps kSHA1Steps;
 extern const TDigestSteps kSHA256Steps;
@@ -84,6 +86,10 @@ struct MerkleDamgardLanes {
     // The state of the message in `slot`, padded in its lane: the digest.
     static const typename T::Hash& State(const lanes::Track& track, std::size_t slot, std::size_t state) {
         return static_cast<const Track&>(track).State(slot, state);
+    }
+    // The same as a request's value, for a unit whose value is that state.
+    static TMultiValue Value(const lanes::Track& track, std::size_t slot, std::size_t state, const TMultiRequest&) {
+        return State(track, slot, state);
     }
 };
 

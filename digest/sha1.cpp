@@ -3,41 +3,11 @@
 
 #include "digest/core/word_unit_definitions.h"
 #include "digest/engines/registry.h"
-#include "digest/set_steps.h"
 
 namespace digest {
 
 // Compressed by the SHA-1 engine family; text is parsed a word (eight
 // digits) at a time.
 DIGEST_DEFINE_WORD_UNIT(SHA1, engines::sha1, InitialSHA1State, 8)
-
-// ---- In sets ------------------------------------------------------------
-
-namespace {
-
-TSHA1Hash Initial(std::uint32_t) { return InitialSHA1State; }
-
-using Lanes = steps::MerkleDamgardLanes<SHA1Traits, engines::Lanes32, engines::sha1Lanes, engines::sha1LanesSeparate,
-                                        Initial>;
-
-}  // namespace
-
-// One state for every request, in the one pass among the 64-byte blocks.
-constexpr TDigestSteps kSHA1Steps{
-    steps::OneState,
-    [](fused::State& state, std::uint32_t) -> std::size_t {
-        state.block64.withSHA1 = true;
-        state.block64.sha1 = InitialSHA1State.Words;
-        return 0;
-    },
-    [](const fused::State& state, std::size_t, const TMultiRequest&) -> TMultiValue {
-        const fused::Block64& group = state.block64;
-        return LastBufferSHA1(TSHA1Hash{group.sha1}, group.buffer.data(), group.buffered, state.length * 8);
-    },
-    Lanes::Width,
-    Lanes::Make,
-    [](const lanes::Track& track, std::size_t slot, std::size_t state, const TMultiRequest&) -> TMultiValue {
-        return Lanes::State(track, slot, state);
-    }};
 
 }  // namespace digest

@@ -29,20 +29,6 @@
 
 namespace digest {
 
-// Digest length in bits (the catalogue's rows say the same); 0 for a value
-// outside the enumeration.
-constexpr std::size_t SHA2DigestBits(TSHA2HashSize size) noexcept {
-    switch (size) {
-        case TSHA2HashSize::sha224: return 224;
-        case TSHA2HashSize::sha256: return 256;
-        case TSHA2HashSize::sha384: return 384;
-        case TSHA2HashSize::sha512: return 512;
-        case TSHA2HashSize::sha512_224: return 224;
-        case TSHA2HashSize::sha512_256: return 256;
-    }
-    return 0;
-}
-
 // The full chaining state H0 to H7 of each compression function, words held
 // as numbers.
 // A digest is never stored truncated: a shorter size shows a leading part.
