@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <numeric>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "digest/core/buffers.h"
@@ -26,35 +24,6 @@ void FeedEach(std::span<Group* const> groups, const std::uint8_t* data, std::siz
     }
 }
 
-#if DIGEST_HAS_THREADS
-// The helper threads of one feed: each is joined when the set goes, so that
-// none outlives the bytes and groups it feeds, whatever is raised meanwhile.
-class Helpers {
-public:
-    explicit Helpers(std::size_t count) { threads_.reserve(count); }
-    Helpers(const Helpers&) = delete;
-    Helpers& operator=(const Helpers&) = delete;
-    ~Helpers() {
-        for (std::thread& thread : threads_) thread.join();
-    }
-
-    // Runs `work` on a thread of its own; false if the system cannot start
-    // one. Raises std::bad_alloc when the thread's start-up memory cannot be
-    // had.
-    template <class Work>
-    bool Start(Work&& work) {
-        try {
-            threads_.emplace_back(std::forward<Work>(work));
-            return true;
-        } catch (const std::system_error&) {
-            return false;
-        }
-    }
-
-private:
-    std::vector<std::thread> threads_;
-};
-#endif
 
 }  // namespace
 
@@ -249,7 +218,7 @@ void State::Feed(const void* data, std::size_t size, const Assignment& assignmen
     left.reserve(helperCount);
     {
 #if DIGEST_HAS_THREADS
-        Helpers helpers(helperCount);
+        core::Crew helpers(helperCount);
         for (std::size_t b = 1; b < assignment.bins.size(); ++b) {
             if (!helpers.Start([&, b] { FeedEach(assignment.bins[b], bytes, size); })) {
                 left.push_back(&assignment.bins[b]);

@@ -9,6 +9,10 @@
 //                      bytes in all as usual, so that the file fails part-way
 //   FAULT_READ_DELAY_MS m: every read of that file first waits m
 //                      milliseconds, so that a run over it lasts
+//   FAULT_GROW         b: the first read of each open of that file first
+//                      appends b bytes to it, as a writer still writing
+//                      it would: the file has grown since the program
+//                      looked at its size
 //   FAULT_ALLOC_FAILS  n: from the first open of that file on, every
 //                      allocation of n bytes or more (malloc, calloc,
 //                      realloc and the aligned forms, and so operator new)
@@ -49,6 +53,7 @@ namespace {
 int g_opens = 0;
 int g_failingFd = -1;
 int g_watchedFd = -1;  // the last open of the file
+bool g_grown = false;  // whether the watched open's first read has grown the file
 // Allocations of this many bytes or more fail; 0 while none does.
 std::size_t g_allocationLimit = 0;
 
@@ -77,7 +82,10 @@ int Intercept(Open real, const char* path, int flags, mode_t mode) {
     }
     const int fd = real(path, flags, mode);
     if (watched && fd >= 0 && g_opens == Setting("FAULT_READ_FAILS")) g_failingFd = fd;
-    if (watched && fd >= 0) g_watchedFd = fd;
+    if (watched && fd >= 0) {
+        g_watchedFd = fd;
+        g_grown = false;
+    }
     if (watched) Opened();
     return fd;
 }
@@ -150,6 +158,19 @@ ssize_t read(int fd, void* buffer, size_t count) {
     static auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
     if (fd >= 0 && fd == g_watchedFd) {
         if (const int delay = Setting("FAULT_READ_DELAY_MS"); delay > 0) ::usleep(static_cast<useconds_t>(delay) * 1000);
+        if (const int grow = Setting("FAULT_GROW"); grow > 0 && !g_grown) {
+            g_grown = true;
+            static auto realOpen = Next<int (*)(const char*, int, ...)>("open");
+            static auto realWrite = Next<ssize_t (*)(int, const void*, size_t)>("write");
+            const int writer = realOpen(std::getenv("FAULT_PATH"), O_WRONLY | O_APPEND);
+            for (int left = grow; writer >= 0 && left > 0;) {
+                static const char kBytes[4096] = {'+'};
+                const int chunk = left < static_cast<int>(sizeof kBytes) ? left : static_cast<int>(sizeof kBytes);
+                if (realWrite(writer, kBytes, static_cast<size_t>(chunk)) != chunk) break;
+                left -= chunk;
+            }
+            if (writer >= 0) ::close(writer);
+        }
     }
     if (fd >= 0 && fd == g_failingFd) {
         static std::size_t delivered = 0;
