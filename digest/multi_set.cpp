@@ -42,6 +42,27 @@ TMultiSet TMultiSet::All(std::uint32_t HashBits) {
     return set;
 }
 
+std::vector<std::uint8_t> MultiBytes(const TMultiValue& Value) {
+    return std::visit(
+        [](const auto& hash) -> std::vector<std::uint8_t> {
+            using H = std::decay_t<decltype(hash)>;
+            const auto all = [](const auto& bytes) { return std::vector<std::uint8_t>(bytes.begin(), bytes.end()); };
+            if constexpr (std::is_same_v<H, TMD5Hash>) {
+                return all(words::Bytes<MD5Traits::kOrder>(hash));
+            } else if constexpr (std::is_same_v<H, TSHA1Hash>) {
+                return all(words::Bytes<SHA1Traits::kOrder>(hash));
+            } else if constexpr (std::is_same_v<H, TSHA2Hash>) {
+                return WithSHA2Record(hash.HashSize, "MultiBytes", [&]<class R>(std::type_identity<R>) {
+                    const auto bytes = words::Bytes<ByteOrder::Big>(SizedHash<R>(hash));
+                    return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + SHA2DigestBits(R::kSize) / 8);
+                });
+            } else {
+                return hash.Data;
+            }
+        },
+        Value);
+}
+
 std::string MultiToStr(const TMultiValue& Value) {
     return std::visit(
         [](const auto& hash) -> std::string {

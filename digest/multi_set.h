@@ -66,5 +66,8 @@ using TMultiHash = std::vector<TMultiValue>;
 
 // The text of a value, by its unit's ToStr.
 DIGEST_API std::string MultiToStr(const TMultiValue& Value);
+// The digest's bytes, in the order its text shows them (the output of a
+// variable-length digest as long as it was asked for).
+DIGEST_API std::vector<std::uint8_t> MultiBytes(const TMultiValue& Value);
 
 }  // namespace digest
