@@ -167,17 +167,23 @@ private:
             if (job.Error == ENOENT && options.IgnoreMissing) return;
             ++counts_.Unreadable;
             run_.ReportFailure(name, TRun::FailureText(job));
-            if (!options.Status) WriteCheckResult(run_.Out(), name, kFailedOpenOrRead);
+            if (!options.Status) WriteResult(name, kFailedOpenOrRead);
             return;
         }
         ++counts_.Verified;
         const std::optional<std::vector<unsigned char>> actual = FromHex(digest::MultiToStr(job.Values[line.Value]));
         if (actual != line.Parsed.Entry.Expected) {
             ++counts_.Mismatched;
-            if (!options.Status) WriteCheckResult(run_.Out(), name, kFailed);
+            if (!options.Status) WriteResult(name, kFailed);
         } else if (!options.Status && !options.Quiet) {
-            WriteCheckResult(run_.Out(), name, kOk);
+            WriteResult(name, kOk);
         }
+    }
+
+    void WriteResult(const std::string& name, const char* result) {
+        std::string line;
+        AppendCheckResult(line, name, result);
+        run_.Write(line);
     }
 
     // "SHA256 " when one digest is checked, as sha256sum names it.

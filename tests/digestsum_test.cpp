@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -26,6 +28,7 @@
 #include "digestsum/digestsum.h"
 #include "support/digestsum_run.h"
 #include "support/files_fixture.h"
+#include "support/memory_faults.h"
 #include "support/oracle.h"
 #include "support/process.h"
 
@@ -495,6 +498,107 @@ TEST_F(Digestsum, StopsAtTheFirstWriteThatFails) {
     const ProcessResult checked = RunDigestsum({"-c", "list"}, full);
     EXPECT_EQ(checked.status, 1);
     EXPECT_EQ(checked.err, "digestsum: write error: " + std::string(std::strerror(ENOSPC)) + "\n");
+}
+
+// Memory that runs out from the n-th allocation of the program on, for each
+// n in turn, while it reads its command line, writes --help or --version or
+// refuses a request: one line and status 1 (or, once n is past the
+// allocations the command makes, its usual result), never an abort.
+TEST_F(Digestsum, InjectedMemoryFailuresEndWithOneLine) {
+    if (!kMemoryFaults) GTEST_SKIP() << kNoMemoryFaults;
+    const std::vector<std::vector<std::string>> commands = {
+        {"--version"},
+        {"--help"},
+        {"-a", "sha257"},
+        {"--quiet"},
+        {"-a", "sha3", "--base64", "a"},
+        {"-j1", "-a", "md5,sha1", "-a", "shake128", "-l", "64", "--tag", "--base64", "a", "b"},
+        {"-j1", "-c", "-w", "--ignore-missing", "--strict", "missing list", "another"},
+    };
+    const std::string exhausted = "digestsum: memory exhausted\n";
+    for (const auto& command : commands) {
+        const ProcessResult usual = RunDigestsum(command);
+        int failures = 0;
+        for (int n = 1; n <= 400; ++n) {
+            ProcessOptions faults;
+            faults.environment = {"LD_PRELOAD=" + kFaultInjection, "FAULT_ALLOC_FROM=" + std::to_string(n)};
+            const ProcessResult result = RunDigestsum(command, faults);
+            if (result.status == usual.status && result.out == usual.out && result.err == usual.err) break;
+            ++failures;
+            // What was written before memory ran out stays: whole lines of
+            // the usual output and messages.
+            const std::string label = command[0] + " " + command.back() + ", allocation " + std::to_string(n);
+            ASSERT_EQ(result.status, 1) << label;
+            ASSERT_TRUE(result.err.ends_with(exhausted)) << label << ": " << result.err;
+            const std::string before = result.err.substr(0, result.err.size() - exhausted.size());
+            EXPECT_TRUE(usual.err.starts_with(before) && (before.empty() || before.back() == '\n')) << label << ": " << result.err;
+            EXPECT_TRUE(usual.out.starts_with(result.out) && (result.out.empty() || result.out.back() == '\n'))
+                << label << ": " << result.out;
+        }
+        EXPECT_GT(failures, 0) << command[0];
+    }
+}
+
+// Output interrupted part-way (Ctrl-C as the program reaches a file, by the
+// preloaded library) holds whole lines only, a valid list, whatever was
+// written before; standard output taking a few bytes at a time still gets
+// every line.
+TEST_F(Digestsum, InjectedInterruptionsLeaveWholeLines) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) names.push_back(Write(Numbered("f", 1000 + i), RandomBytes(i % 50)));
+    Write("stop", "stop");
+    std::vector<std::string> args{"-j1", "-a", "sha512"};
+    args.insert(args.end(), names.begin(), names.end());
+    args.push_back("stop");
+    ProcessOptions interrupted;
+    interrupted.environment = {"LD_PRELOAD=" + kFaultInjection, "FAULT_PATH=stop", "FAULT_OPEN_SIGNAL=2"};
+    const ProcessResult listing = RunDigestsum(args, interrupted);
+    EXPECT_EQ(listing.status, 128 + SIGINT);
+    ASSERT_FALSE(listing.out.empty());
+    EXPECT_EQ(listing.out.back(), '\n');
+    Write("listed", listing.out);
+    const ProcessResult checked = Peer("sha512sum", {"--strict", "--quiet", "-c", "listed"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.err, "");
+    // Check mode's results, ten lines for each file.
+    std::string list, expected;
+    for (const std::string& name : names) {
+        for (int i = 0; i < 10; ++i) list += OpenSslHex("MD5", ReadAll(name)) + "  " + name + "\n";
+        for (int i = 0; i < 10; ++i) expected += name + ": OK\n";
+    }
+    list += OpenSslHex("MD5", "stop") + "  stop\n";
+    Write("list", list);
+    const ProcessResult results = RunDigestsum({"-j1", "-c", "list"}, interrupted);
+    EXPECT_EQ(results.status, 128 + SIGINT);
+    ASSERT_FALSE(results.out.empty());
+    EXPECT_EQ(results.out.back(), '\n');
+    EXPECT_EQ(expected.compare(0, results.out.size(), results.out), 0) << results.out.substr(results.out.size() - 30);
+    // Short writes.
+    ProcessOptions trickle;
+    trickle.environment = {"LD_PRELOAD=" + kFaultInjection, "FAULT_WRITE_MOST=7"};
+    args.pop_back();
+    ExpectSame(RunDigestsum(args, trickle), RunDigestsum(args), "short writes");
+}
+
+// A reader that goes away ends the run quietly by SIGPIPE, as coreutils'
+// tools end (`digestsum -r tree | head -1`); with SIGPIPE ignored, the
+// failed write is reported as any other, with status 1.
+TEST_F(Digestsum, AReaderThatGoesAwayEndsTheRunQuietly) {
+    ::mkdir("tree", 0755);
+    for (int i = 0; i < 2000; ++i) Write(Numbered("tree/f", 1000 + i), Numbered("", i));
+    ProcessOptions broken;
+    broken.stdoutBrokenPipe = true;
+    ExpectSame(RunDigestsum({"-r", "tree"}, broken), {"", "", 128 + SIGPIPE}, "broken pipe");
+    std::string command;
+    for (const std::string& word : ProgramCommand({kProgram, "--all", "-r", "tree"})) command += "'" + word + "' ";
+    const ProcessResult head =
+        RunProcess({"/bin/bash", "-c", command + "2>err | head -1; echo ${PIPESTATUS[0]} >status; cat err status >&2"});
+    EXPECT_EQ(head.out, "MD5 (tree/f1000) = " + OpenSslHex("MD5", "0") + "\n");
+    EXPECT_EQ(head.err, std::to_string(128 + SIGPIPE) + "\n");
+    const ProcessResult ignored = RunProcess(
+        {"/bin/bash", "-c", "trap '' PIPE; " + command + "2>err | head -1; echo ${PIPESTATUS[0]} >status; cat err status >&2"});
+    EXPECT_EQ(ignored.out, head.out);
+    EXPECT_EQ(ignored.err, "digestsum: write error: " + std::string(std::strerror(EPIPE)) + "\n1\n");
 }
 
 TEST(DigestsumOptions, RefuseBadRequestsWithTheReasonAndStatusOne) {
