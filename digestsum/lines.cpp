@@ -90,7 +90,7 @@ std::string Escape(unsigned char c) {
 
 void AppendDigestLine(std::string& out, const TLineFormat& format, const std::string& tag,
                       const std::vector<unsigned char>& digest, const std::string& name) {
-    const bool escaped = !format.Zero && name.find_first_of("\n\\") != std::string::npos;
+    const bool escaped = !format.Zero && name.find_first_of("\n\r\\") != std::string::npos;
     if (escaped) out += '\\';
     const auto appendName = [&] {
         if (escaped) AppendEscaped(out, name);

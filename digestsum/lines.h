@@ -18,10 +18,9 @@ struct TLineFormat {
 };
 
 // "HEX  NAME" or "TAG (NAME) = HEX" appended to `out`, the line ended by
-// '\n' or '\0'. Without Zero a name holding a newline or a backslash is
-// escaped as md5sum escapes it: the line starts with a backslash, and the
-// name has "\\\\", "\\n" and "\\r" for each backslash, newline and
-// carriage return.
+// '\n' or '\0'. Without Zero a name holding a newline, a carriage return or
+// a backslash is escaped as md5sum escapes it: the line starts with a
+// backslash, and the name has "\\\\", "\\n" and "\\r" for them.
 void AppendDigestLine(std::string& out, const TLineFormat& format, const std::string& tag,
                       const std::vector<unsigned char>& digest, const std::string& name);
 

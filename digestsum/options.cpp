@@ -25,6 +25,7 @@ constexpr const char* kUsageText =
     "      --all             all nineteen digests\n"
     "  -l, --length=BITS     output length of shake128, shake256 and keccak (a\n"
     "                          multiple of 8), or the size of sha2 and sha3\n"
+    "                          (when checking, by default each line's own)\n"
     "  -b, --binary          read in binary mode (marks lines with '*')\n"
     "  -t, --text            read in text mode (default)\n"
     "      --tag             create BSD-style lines (the default with several\n"
@@ -33,6 +34,7 @@ constexpr const char* kUsageText =
     "  -z, --zero            end each output line with NUL, not newline,\n"
     "                          and disable file name escaping\n"
     "      --base64          write digests in base64, not hexadecimal\n"
+
     "  -c, --check           read digests from the FILEs and check them\n"
     "  -r, --recursive       digest every regular file under a directory\n"
     "  -j, --threads=N       digest with N threads (default: the processors\n"
@@ -178,6 +180,11 @@ int ResolveAlgorithms(const TWritten& written, bool check, TOptions& options, st
     for (const std::string& name : names) {
         if (!FamilySizes(name).empty()) {
             const std::vector<std::uint32_t> sizes = FamilySizes(name);
+            // In check mode each line's digest gives the size.
+            if (!bits && check) {
+                options.Families.push_back(name == kSHA2Family ? kSHA2Family : kSHA3Family);
+                continue;
+            }
             if (!bits) {
                 return UsageError(err, "--algorithm=" + name + " requires --length " + JoinSizes(sizes));
             }
@@ -205,7 +212,8 @@ int ResolveAlgorithms(const TWritten& written, bool check, TOptions& options, st
 // The conflicts of check mode and of the output options; 0 or the status.
 int CheckConflicts(const TWritten& written, TOptions& options, std::FILE* err) {
     if (options.Check) {
-        if (written.tagged) return UsageError(err, "the --tag and --untagged options are meaningless when verifying checksums");
+        // --untagged is taken and ignored, as md5sum takes it.
+        if (written.tagged == true) return UsageError(err, "the --tag option is meaningless when verifying checksums");
         if (written.binary || written.text) {
             return UsageError(err, "the --binary and --text options are meaningless when verifying checksums");
         }
