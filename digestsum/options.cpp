@@ -34,7 +34,8 @@ constexpr const char* kUsageText =
     "  -z, --zero            end each output line with NUL, not newline,\n"
     "                          and disable file name escaping\n"
     "      --base64          write digests in base64, not hexadecimal\n"
-
+    "      --raw             write the digest as raw bytes, not as a line\n"
+    "                          (one file and one digest only)\n"
     "  -c, --check           read digests from the FILEs and check them\n"
     "  -r, --recursive       digest every regular file under a directory\n"
     "  -j, --threads=N       digest with N threads (default: the processors\n"
@@ -70,6 +71,7 @@ enum LongOnly : int {
     kTag,
     kUntagged,
     kBase64,
+    kRaw,
     kIgnoreMissing,
     kQuiet,
     kStatus,
@@ -91,6 +93,7 @@ const option kLongOptions[] = {
     {"untagged", no_argument, nullptr, kUntagged},
     {"zero", no_argument, nullptr, 'z'},
     {"base64", no_argument, nullptr, kBase64},
+    {"raw", no_argument, nullptr, kRaw},
     {"check", no_argument, nullptr, 'c'},
     {"recursive", no_argument, nullptr, 'r'},
     {"threads", required_argument, nullptr, 'j'},
@@ -218,6 +221,7 @@ int CheckConflicts(const TWritten& written, TOptions& options, std::FILE* err) {
             return UsageError(err, "the --binary and --text options are meaningless when verifying checksums");
         }
         if (options.Zero) return UsageError(err, "the --zero option is not supported when verifying checksums");
+        if (options.Raw) return UsageError(err, "the --raw option is not supported when verifying checksums");
         if (options.Recursive) return UsageError(err, "the --recursive option is meaningless when verifying checksums");
         return 0;
     }
@@ -237,6 +241,7 @@ int CheckConflicts(const TWritten& written, TOptions& options, std::FILE* err) {
     if (several && written.tagged == false) {
         return UsageError(err, "the --untagged option needs a single algorithm");
     }
+    if (several && options.Raw) return UsageError(err, "the --raw option needs a single algorithm");
     options.Tagged = written.tagged.value_or(several);
     if (options.Tagged && written.text && !written.binary) {
         return UsageError(err, "--tag does not support --text mode");
@@ -288,6 +293,7 @@ TParsed ParseOptions(int argc, char* const argv[], std::FILE* out, std::FILE* er
             case kUntagged: written.tagged = false; break;
             case 'z': options.Zero = true; break;
             case kBase64: options.Base64 = true; break;
+            case kRaw: options.Raw = true; break;
             case 'c': options.Check = true; break;
             case 'r': options.Recursive = true; break;
             case 'j': written.threads = ::optarg; break;
@@ -317,6 +323,11 @@ TParsed ParseOptions(int argc, char* const argv[], std::FILE* out, std::FILE* er
     if (const int status = CheckConflicts(written, options, err)) return {std::nullopt, status};
     for (int i = ::optind; i < argc; ++i) options.Files.emplace_back(words[i]);
     if (options.Files.empty()) options.Files.emplace_back(kStandardInputOperand);
+    // --raw writes one digest of one file: a folder walked stands for many.
+    if (options.Raw && (options.Files.size() > 1 || options.Recursive)) {
+        std::fprintf(err, "%s: the --raw option is not supported with multiple files\n", kProgramName);
+        return {std::nullopt, kExitFailure};
+    }
     return {std::move(options), kExitOk};
 }
 

@@ -28,6 +28,7 @@ struct TOptions {
     char Marker = ' ';       // '*' with --binary
     bool Zero = false;       // NUL-ended lines without escaping
     bool Base64 = false;     // digests in base64
+    bool Raw = false;        // the digest's bytes alone
     bool Check = false;
     bool IgnoreMissing = false;
     bool Quiet = false;

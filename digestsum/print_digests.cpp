@@ -94,7 +94,9 @@ void PrintDigests(TRun& run) {
         for (std::size_t i = 0; i < job.Values.size(); ++i) {
             const std::optional<std::vector<unsigned char>> bytes = FromHex(digest::MultiToStr(job.Values[i]));
             const std::vector<unsigned char> digest = bytes.value_or(std::vector<unsigned char>{});
-            AppendDigestLine(lines, format, tags[i], digest, job.Name);
+            // --raw: the digest's bytes alone.
+            if (options.Raw) lines.append(digest.begin(), digest.end());
+            else AppendDigestLine(lines, format, tags[i], digest, job.Name);
         }
         run.Write(lines);
         job.Values.clear();

@@ -512,7 +512,7 @@ TEST_F(Digestsum, InjectedMemoryFailuresEndWithOneLine) {
         {"-a", "sha257"},
         {"--quiet"},
         {"-a", "sha3", "--base64", "a"},
-        {"-j1", "-a", "md5,sha1", "-a", "shake128", "-l", "64", "--tag", "--base64", "a", "b"},
+        {"-j1", "-a", "md5,sha1", "-a", "shake128", "-l", "64", "--tag", "--base64", "--raw", "a"},
         {"-j1", "-c", "-w", "--ignore-missing", "--strict", "missing list", "another"},
     };
     const std::string exhausted = "digestsum: memory exhausted\n";
@@ -601,6 +601,29 @@ TEST_F(Digestsum, AReaderThatGoesAwayEndsTheRunQuietly) {
     EXPECT_EQ(ignored.err, "digestsum: write error: " + std::string(std::strerror(EPIPE)) + "\n1\n");
 }
 
+// --raw: the digest's bytes alone, of one input.
+TEST_F(Digestsum, WritesTheRawDigestOfOneInput) {
+    Write("a", "abc");
+    const auto bytes = [](const std::string& hex) {
+        std::string raw;
+        for (std::size_t i = 0; i < hex.size(); i += 2) raw += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return raw;
+    };
+    ProcessOptions input;
+    input.input = "from standard input";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--raw", "a"}, bytes(OpenSslHex("SHA256", "abc"))},
+        {{"-a", "md5", "--raw", "--tag", "--base64", "a"}, bytes(OpenSslHex("MD5", "abc"))},
+        {{"-a", "shake128", "-l", "64", "--raw", "a"}, bytes(OpenSslXofHex("SHAKE128", "abc", 8))},
+        {{"-a", "sha3", "-l", "384", "--raw"}, bytes(OpenSslHex("SHA3-384", input.input))},
+    };
+    for (const auto& c : cases) ExpectSame(RunDigestsum(c.args, input), {c.out, "", 0}, c.args[1]);
+    ExpectSame(RunDigestsum({"--raw", "missing"}), {"", "digestsum: missing: No such file or directory\n", 1}, "missing");
+}
+
 TEST(DigestsumOptions, RefuseBadRequestsWithTheReasonAndStatusOne) {
     const std::string tryHelp = "Try 'digestsum --help' for more information.\n";
     std::string valid = "Valid arguments are:\n";
@@ -628,6 +651,10 @@ TEST(DigestsumOptions, RefuseBadRequestsWithTheReasonAndStatusOne) {
         {{"-c", "--tag"}, "digestsum: the --tag option is meaningless when verifying checksums\n" + tryHelp},
         {{"-c", "-b"}, "digestsum: the --binary and --text options are meaningless when verifying checksums\n" + tryHelp},
         {{"-c", "-z"}, "digestsum: the --zero option is not supported when verifying checksums\n" + tryHelp},
+        {{"-c", "--raw"}, "digestsum: the --raw option is not supported when verifying checksums\n" + tryHelp},
+        {{"--raw", "a", "b"}, "digestsum: the --raw option is not supported with multiple files\n"},
+        {{"--raw", "-r", "."}, "digestsum: the --raw option is not supported with multiple files\n"},
+        {{"--raw", "-a", "md5,sha1"}, "digestsum: the --raw option needs a single algorithm\n" + tryHelp},
         {{"--quiet"}, "digestsum: the --quiet option is meaningful only when verifying checksums\n" + tryHelp},
         {{"--tag", "-t"}, "digestsum: --tag does not support --text mode\n" + tryHelp},
         {{"-a", "keccak", "-l", "256", "--tag"},
