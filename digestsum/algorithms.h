@@ -25,8 +25,11 @@ struct TAlgorithm {
     std::size_t Bytes() const { return Bits / 8; }
     // Rows are compared by name: a program linked to the shared library holds
     // a copy of the catalogue's rows of its own beside the library's, and
-    // FindDigest answers from the library's.
-    bool SameDigest(const TAlgorithm& other) const { return Info->Name == other.Info->Name; }
+    // FindDigest answers from the library's. No row is the same as no row
+    // only.
+    bool SameDigest(const TAlgorithm& other) const {
+        return Info == nullptr || other.Info == nullptr ? Info == other.Info : Info->Name == other.Info->Name;
+    }
     bool operator==(const TAlgorithm& other) const { return SameDigest(other) && Bits == other.Bits; }
 };
 
