@@ -207,8 +207,17 @@ TParsedLine ParseListLine(std::string_view line, const TListRules& rules, TListS
         tag = AlgorithmOfLineTag(name);
     }
     std::string named = Named(rules, tag);
-    if (tag) return TaggedLine(line, open, *tag, escaped, rules, std::move(named));
-    return UntaggedLine(line, escaped, rules, state, std::move(named));
+    if (!tag) return UntaggedLine(line, escaped, rules, state, std::move(named));
+    TParsedLine parsed = TaggedLine(line, open, *tag, escaped, rules, named);
+    if (parsed.Kind == TLineKind::Entry) return parsed;
+    // A base64 digest can spell a tag ("SHA1" is 3 bytes of a SHAKE digest)
+    // with a name starting with '(' after it: a line that is no tagged one
+    // is read as untagged, the run's form changed only by an entry.
+    TListState tried = state;
+    TParsedLine untagged = UntaggedLine(line, escaped, rules, tried, named);
+    if (untagged.Kind != TLineKind::Entry) return parsed;
+    state = tried;
+    return untagged;
 }
 
 }  // namespace digestsum

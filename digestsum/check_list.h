@@ -13,7 +13,9 @@
 //   - a tagged line: TAG, blanks, "(", NAME, ")" (the line's last one),
 //     blanks, "=", blanks, DIGEST, where TAG is a BSD tag ("SHA256",
 //     "SHAKE128-512") or an OpenSSL name ("SHA2-256", "SHAKE-128"); the
-//     blanks may be none; NAME may be empty;
+//     blanks may be none; NAME may be empty. A line that starts so but is
+//     no tagged line may still be an untagged one whose base64 digest
+//     spells a tag;
 //   - an untagged line: DIGEST, one blank, then either a mode marker (' ' or
 //     '*') and NAME (the GNU form), or NAME alone (the reversed form of BSD
 //     `md5 -r`). The first untagged line of a run with a proper digest and a

@@ -25,7 +25,7 @@ namespace {
 
 // The files the lists name, by name, with their contents.
 const std::vector<std::pair<std::string, std::string>> kFiles = {
-    {"a", "abc"}, {"a2", "xyz"}, {" a", "space"}, {"*a", "star"}, {"x\r", "carriage"}, {"e", "e"}, {"a\nb", "nl"},
+    {"a", "abc"}, {"a2", "xyz"}, {" a", "space"}, {"*a", "star"}, {"x\r", "carriage"}, {"e", "e"}, {"a\nb", "nl"}, {"(x)", "x"},
 };
 
 // OpenSSL's name of a digest the lists hold.
@@ -373,6 +373,10 @@ TEST_F(DigestsumLists, ReadsBase64DigestsAndSizesFromTheLines) {
         Literal("SHA1++++++++++++++++++++++8=  e\n", {"-a", "sha1"},
                 {"e: FAILED\n", "digestsum: WARNING: 1 computed checksum did NOT match\n", 1}),
         Literal("SHA1++++++++++++++++++++++8=  e\n", {}, {"e: FAILED\n", "digestsum: WARNING: 1 computed checksum did NOT match\n", 1}),
+        // A base64 digest that spells a tag, before a name starting with '('.
+        Literal("SHA1  (x)\n", {"-a", "shake128", "-l", "24"},
+                {"(x): FAILED\n", "digestsum: WARNING: 1 computed checksum did NOT match\n", 1}),
+        Literal("SHA1  (x)\n", {"-w"}, {"", Improper(1, "SHA1") + kNoLines, 1}),
         // sha2 and sha3 without --length: each line's width gives the size.
         Literal("<<sha224:a>>  a\n<<sha256:a>>  a\n<<sha384/64:a>>  a\n<<sha512:a>>  a\nSHA384 (a) = <<sha384:a>>\n", {"-a", "sha2"},
                 {ok + ok + ok + ok + ok, "", 0}),
