@@ -551,7 +551,8 @@ TEST_F(Digestsum, InjectedInterruptionsLeaveWholeLines) {
     args.insert(args.end(), names.begin(), names.end());
     args.push_back("stop");
     ProcessOptions interrupted;
-    interrupted.environment = {"LD_PRELOAD=" + kFaultInjection, "FAULT_PATH=stop", "FAULT_OPEN_SIGNAL=2"};
+    interrupted.environment = {"LD_PRELOAD=" + kFaultInjection, "ASAN_OPTIONS=verify_asan_link_order=0",
+                               "FAULT_PATH=stop", "FAULT_OPEN_SIGNAL=2"};
     const ProcessResult listing = RunDigestsum(args, interrupted);
     EXPECT_EQ(listing.status, 128 + SIGINT);
     ASSERT_FALSE(listing.out.empty());
@@ -575,7 +576,8 @@ TEST_F(Digestsum, InjectedInterruptionsLeaveWholeLines) {
     EXPECT_EQ(expected.compare(0, results.out.size(), results.out), 0) << results.out.substr(results.out.size() - 30);
     // Short writes.
     ProcessOptions trickle;
-    trickle.environment = {"LD_PRELOAD=" + kFaultInjection, "FAULT_WRITE_MOST=7"};
+    trickle.environment = {"LD_PRELOAD=" + kFaultInjection, "ASAN_OPTIONS=verify_asan_link_order=0",
+                           "FAULT_WRITE_MOST=7"};
     args.pop_back();
     ExpectSame(RunDigestsum(args, trickle), RunDigestsum(args), "short writes");
 }
