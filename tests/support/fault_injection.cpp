@@ -63,9 +63,6 @@ int g_failingFd = -1;
 int g_watchedFd = -1;  // the last open of the file
 // Allocations of this many bytes or more fail; 0 while none does.
 std::size_t g_allocationLimit = 0;
-// FAULT_ALLOC_FROM once main has started, and the allocations counted since.
-long g_allocationsFrom = 0;
-std::atomic<long> g_allocations{0};
 
 int Setting(const char* name) {
     const char* value = std::getenv(name);
@@ -115,6 +112,10 @@ mode_t ModeArgument(int flags, va_list args) {
 }
 
 #ifndef FAULT_INJECTION_WITHOUT_ALLOCATIONS
+// FAULT_ALLOC_FROM once main has started, and the allocations counted since.
+long g_allocationsFrom = 0;
+std::atomic<long> g_allocations{0};
+
 // Whether an allocation of `size` bytes is to fail; sets errno if so.
 bool Refused(std::size_t size) {
     const bool counted = g_allocationsFrom > 0 && ++g_allocations >= g_allocationsFrom;
