@@ -35,7 +35,7 @@ struct TCounts {
     std::size_t Improper = 0;
     std::size_t Unreadable = 0;
     std::size_t Mismatched = 0;
-    std::size_t Verified = 0;
+    std::size_t Matched = 0;
     std::size_t Entries = 0;
 };
 
@@ -67,10 +67,13 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 
 class TListCheck {
 public:
-    TListCheck(TRun& run, const std::string& list) : run_(run), list_(list) {
+    // `state` carries what the run's lines have decided from list to list.
+    TListCheck(TRun& run, const std::string& list, TListState& state) : run_(run), list_(list), state_(state) {
         const TOptions& options = run.Options();
         rules_.Algorithms = options.Algorithms;
+        rules_.Families = options.Families;
         rules_.LengthGiven = options.LengthGiven;
+        rules_.FromStandardInput = list == kStandardInputOperand;
         shownList_ = QuoteName(list == kStandardInputOperand ? kStandardInputName : list);
     }
 
@@ -96,12 +99,11 @@ private:
         for (std::size_t start = 0; start < text.size();) {
             std::size_t end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
-            std::string_view line(text.data() + start, end - start);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            const std::string_view line(text.data() + start, end - start);
             start = end + 1;
             TLine entry;
             entry.Number = ++number;
-            entry.Parsed = ParseListLine(line, rules_);
+            entry.Parsed = ParseListLine(line, rules_, state_);
             if (entry.Parsed.Kind == TLineKind::Entry) {
                 const TListEntry& parsed = entry.Parsed.Entry;
                 const auto [found, added] = jobOf.try_emplace(parsed.Name, jobs_.size());
@@ -155,8 +157,9 @@ private:
         if (line.Parsed.Kind == TLineKind::Improper) {
             ++counts_.Improper;
             if (options.Warn) {
+                const std::string& named = line.Parsed.Named;
                 run_.Report(shownList_ + ": " + std::to_string(line.Number) + ": improperly formatted " +
-                            TagWord() + "checksum line");
+                            (named.empty() ? "" : named + " ") + "checksum line");
             }
             return;
         }
@@ -167,22 +170,23 @@ private:
             if (job.Error == ENOENT && options.IgnoreMissing) return;
             ++counts_.Unreadable;
             run_.ReportFailure(name, TRun::FailureText(job));
-            if (!options.Status) WriteCheckResult(run_.Out(), name, kFailedOpenOrRead);
+            if (!options.Status) WriteResult(name, kFailedOpenOrRead);
             return;
         }
-        ++counts_.Verified;
         const std::optional<std::vector<unsigned char>> actual = FromHex(digest::MultiToStr(job.Values[line.Value]));
         if (actual != line.Parsed.Entry.Expected) {
             ++counts_.Mismatched;
-            if (!options.Status) WriteCheckResult(run_.Out(), name, kFailed);
-        } else if (!options.Status && !options.Quiet) {
-            WriteCheckResult(run_.Out(), name, kOk);
+            if (!options.Status) WriteResult(name, kFailed);
+        } else {
+            ++counts_.Matched;
+            if (!options.Status && !options.Quiet) WriteResult(name, kOk);
         }
     }
 
-    // "SHA256 " when one digest is checked, as sha256sum names it.
-    std::string TagWord() const {
-        return rules_.Algorithms.size() == 1 ? rules_.Algorithms[0].Tag() + " " : "";
+    void WriteResult(const std::string& name, const char* result) {
+        std::string line;
+        AppendCheckResult(line, name, result);
+        run_.Write(line);
     }
 
     void Summarize() {
@@ -205,7 +209,8 @@ private:
                             " did NOT match");
             }
         }
-        if (options.IgnoreMissing && counts_.Verified == 0 && counts_.Unreadable == 0) {
+        // As md5sum: no line's file matched, whatever became of the others.
+        if (options.IgnoreMissing && counts_.Matched == 0) {
             run_.Fail();
             if (!options.Status) run_.Report(shownList_ + ": " + kNoFileVerified);
         }
@@ -216,6 +221,7 @@ private:
 
     TRun& run_;
     std::string list_;
+    TListState& state_;
     std::string shownList_;
     TListRules rules_;
     std::vector<TLine> lines_;
@@ -228,8 +234,11 @@ private:
 }  // namespace
 
 void CheckLists(TRun& run) {
+    // As md5sum, the first untagged line of the run decides the form of the
+    // untagged lines of every list after it.
+    TListState state;
     for (const std::string& list : run.Options().Files) {
-        TListCheck check(run, list);
+        TListCheck check(run, list, state);
         check.Run();
         if (run.OutputFailed()) return;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace digestsum {
@@ -25,6 +26,12 @@ bool IsTerminal(std::FILE* stream);
 
 // Standard input and output in binary mode (Windows); nothing elsewhere.
 void UseBinaryStandardStreams();
+
+// Writes all of `bytes` to the stream's file in as few writes as the system
+// takes, after what the stream itself holds; 0, or the errno of the write
+// that failed. A stream without a file of its own (a string stream) is
+// written through the stream.
+int WriteOutput(std::FILE* out, std::string_view bytes);
 
 enum class TFileKind { Regular, Directory, SymbolicLink, Other };
 

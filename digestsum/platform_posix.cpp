@@ -30,6 +30,26 @@ bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
 void UseBinaryStandardStreams() {}
 
+int WriteOutput(std::FILE* out, std::string_view bytes) {
+    errno = 0;
+    if (std::fflush(out) != 0) return errno != 0 ? errno : EIO;
+    const int fd = ::fileno(out);
+    if (fd < 0) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
+            return errno != 0 ? errno : EIO;
+        }
+        return 0;
+    }
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        if (written == 0) return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
 TFileStatus StatusOf(const std::string& name, bool followLinks) {
     struct stat info {};
     TFileStatus status;

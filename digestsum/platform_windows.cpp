@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 
 // The wide-character command line, split as the C runtime splits it for
@@ -72,6 +73,28 @@ void UseBinaryStandardStreams() {
     // Standard input is digested byte for byte; standard output stays in
     // text mode, as in the suite's other Windows programs.
     ::_setmode(::_fileno(stdin), _O_BINARY);
+}
+
+int WriteOutput(std::FILE* out, std::string_view bytes) {
+    errno = 0;
+    if (std::fflush(out) != 0) return errno != 0 ? errno : EIO;
+    const int fd = ::_fileno(out);
+    if (fd < 0) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
+            return errno != 0 ? errno : EIO;
+        }
+        return 0;
+    }
+    // A text-mode handle turns each newline into CR LF as it writes; the
+    // count it returns is of the bytes given.
+    while (!bytes.empty()) {
+        const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        const int written = ::_write(fd, bytes.data(), piece);
+        if (written < 0) return errno;
+        if (written == 0) return EIO;
+        bytes.remove_prefix(std::min<std::size_t>(static_cast<std::size_t>(written), bytes.size()));
+    }
+    return 0;
 }
 
 TFileStatus StatusOf(const std::string& name, bool) {

@@ -90,10 +90,15 @@ void PrintDigests(TRun& run) {
             run.ReportFailure(job.Name, TRun::FailureText(job));
             return true;
         }
+        std::string lines;
         for (std::size_t i = 0; i < job.Values.size(); ++i) {
             const std::optional<std::vector<unsigned char>> bytes = FromHex(digest::MultiToStr(job.Values[i]));
-            WriteDigestLine(run.Out(), format, tags[i], bytes.value_or(std::vector<unsigned char>{}), job.Name);
+            const std::vector<unsigned char> digest = bytes.value_or(std::vector<unsigned char>{});
+            // --raw: the digest's bytes alone.
+            if (options.Raw) lines.append(digest.begin(), digest.end());
+            else AppendDigestLine(lines, format, tags[i], digest, job.Name);
         }
+        run.Write(lines);
         job.Values.clear();
         return run.OutputWritten();
     });

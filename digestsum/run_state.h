@@ -1,10 +1,14 @@
 // What the two modes of a run share: the options, the standard streams, the
-// progress line, and the reports of failures on standard error.
+// progress line, and the reports of failures on standard error. Standard
+// output is written in whole lines only: lines gather here and go out in
+// pieces that end at a line's end (each line at once on a terminal), so that
+// output cut short by a signal is still a valid list.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "digestsum/digester.h"
 #include "digestsum/options.h"
@@ -14,10 +18,14 @@ namespace digestsum {
 
 class TRun {
 public:
-    TRun(const TOptions& options, std::FILE* out, std::FILE* err) : options_(options), out_(out), err_(err) {}
+    TRun(const TOptions& options, std::FILE* out, std::FILE* err);
 
     const TOptions& Options() const { return options_; }
-    std::FILE* Out() const { return out_; }
+
+    // Queues whole lines (or --raw's bytes) for standard output.
+    void Write(std::string_view lines);
+    // Writes the queued lines.
+    void FlushOutput();
 
     // Digests the jobs, the progress line on standard error when asked for
     // or when that is a terminal; `done` as TDigester::Run takes it.
@@ -32,7 +40,7 @@ public:
 
     // False, with the report written, once standard output has failed.
     bool OutputWritten();
-    // The end of the run: standard output flushed; the exit status.
+    // The end of the run: standard output written; the exit status.
     int Finish();
 
     void Fail() { failed_ = true; }
@@ -43,6 +51,9 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     std::unique_ptr<TProgress> progress_;
+    std::string pending_;   // whole lines not yet written
+    bool lineByLine_;       // standard output is a terminal
+    int writeError_ = 0;    // errno of the write that failed
     bool failed_ = false;
     bool outputFailed_ = false;
 };
