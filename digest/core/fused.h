@@ -41,9 +41,7 @@ public:
     virtual void Feed(const std::uint8_t* data, std::size_t size) = 0;
 
 protected:
-    Group() = default;
     Group(const Group&) = default;
-    Group& operator=(const Group&) = default;
 };
 
 // Blocks of 64 bytes: MD5 and SHA-1 (each there or not) and up to two
