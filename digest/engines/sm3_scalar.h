@@ -1,0 +1,92 @@
+// The SM3 block compression (GB/T 32905, section 5.3) in general-purpose
+// registers, fully unrolled: the one source of the portable engine and of
+// the BMI2 one, which compiles it with -mbmi2 so that every rotation is one
+// rorx that leaves its source intact. Internal linkage, like everything the
+// engine files share (see kernels.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "digest/engines/sm3_constants.h"
+#include "digest/engines/word_ops.h"
+
+namespace digest::engines {
+
+namespace {
+
+namespace sm3_scalar {
+
+inline std::uint32_t P0(std::uint32_t x) { return x ^ Rol(x, 9) ^ Rol(x, 17); }
+inline std::uint32_t P1(std::uint32_t x) { return x ^ Rol(x, 15) ^ Rol(x, 23); }
+
+// Round J: TT1 goes into d (the next A) and P0(TT2) into h (the next E); B
+// and F are rotated in place, and the words then change roles instead of
+// places. Rounds 16 and up use the majority and choice functions, written
+// as sums of parts with no bit in common.
+template <unsigned J>
+[[gnu::always_inline]] inline void Round(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32_t& d,
+                                         std::uint32_t e, std::uint32_t& f, std::uint32_t g, std::uint32_t& h,
+                                         const std::uint32_t* w) {
+    const std::uint32_t a12 = Rol(a, 12);
+    const std::uint32_t ss1 = Rol(a12 + e + kSM3RoundConstants[J], 7);
+    const std::uint32_t ss2 = ss1 ^ a12;
+    std::uint32_t ff, gg;
+    if constexpr (J < 16) {
+        ff = a ^ b ^ c;
+        gg = e ^ f ^ g;
+    } else {
+        ff = (a & b) | ((a | b) & c);
+        gg = (e & f) + (~e & g);
+    }
+    const std::uint32_t tt1 = ff + d + ss2 + (w[J] ^ w[J + 4]);
+    const std::uint32_t tt2 = gg + h + ss1 + w[J];
+    b = Rol(b, 9);
+    f = Rol(f, 19);
+    d = tt1;
+    h = P0(tt2);
+}
+
+// Round j works on (A, B, C, D) and (E, F, G, H) each rotated right by j mod
+// 4 places.
+template <std::size_t... J>
+[[gnu::always_inline]] inline void Rounds(std::uint32_t (&x)[4], std::uint32_t (&y)[4], const std::uint32_t* w,
+                                          std::index_sequence<J...>) {
+    (Round<J>(x[(4 - J % 4) % 4], x[(5 - J % 4) % 4], x[(6 - J % 4) % 4], x[(7 - J % 4) % 4],
+              y[(4 - J % 4) % 4], y[(5 - J % 4) % 4], y[(6 - J % 4) % 4], y[(7 - J % 4) % 4], w),
+     ...);
+}
+
+// The 68 words of a block's expansion (the 64 words W' are W[j] ^ W[j + 4],
+// formed in the rounds).
+inline void Expand(std::uint32_t (&w)[68], const std::uint8_t* block) {
+    for (unsigned i = 0; i < 16; ++i) w[i] = LoadBig<std::uint32_t>(block + 4 * i);
+    for (unsigned i = 16; i < 68; ++i) {
+        w[i] = P1(w[i - 16] ^ w[i - 9] ^ Rol(w[i - 3], 15)) ^ Rol(w[i - 13], 7) ^ w[i - 6];
+    }
+}
+
+// The chaining value is fed each block and then exclusive-ored with what it
+// was before it.
+inline void Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) {
+    std::uint32_t v[8];
+    for (unsigned i = 0; i < 8; ++i) v[i] = state[i];
+    for (; count > 0; --count, blocks += 64) {
+        std::uint32_t w[68];
+        Expand(w, blocks);
+        std::uint32_t x[4] = {v[0], v[1], v[2], v[3]}, y[4] = {v[4], v[5], v[6], v[7]};
+        Rounds(x, y, w, std::make_index_sequence<64>{});
+        for (unsigned i = 0; i < 4; ++i) {
+            v[i] ^= x[i];
+            v[4 + i] ^= y[i];
+        }
+    }
+    for (unsigned i = 0; i < 8; ++i) state[i] = v[i];
+}
+
+}  // namespace sm3_scalar
+
+}  // namespace
+
+}  // namespace digest::engines
