@@ -174,7 +174,7 @@ constexpr Engine<Compress32> kSM3[] = {
 
 constexpr Engine<Lanes32> kSM3Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {16, 3, 3, SM3LanesAvx512}},
+    {"avx512", HasAvx512, {16, 2, 2, SM3LanesAvx512}},
     {"avx2", HasAvx2, {8, 3, 3, SM3LanesAvx2}},
 #endif
     {"separate", Always, sm3LanesSeparate},

@@ -18,19 +18,45 @@ namespace {
 
 namespace sm3_scalar {
 
+// The value of a partial sum as it stands: the compiler may not regroup the
+// additions around it, which keeps the order chosen for a round's chains.
+// Not on 32-bit x86, whose few registers the compiler needs to itself.
+inline std::uint32_t Settled(std::uint32_t x) {
+#if defined(__x86_64__)
+    asm("" : "+r"(x));
+#endif
+    return x;
+}
+
 inline std::uint32_t P0(std::uint32_t x) { return x ^ Rol(x, 9) ^ Rol(x, 17); }
 inline std::uint32_t P1(std::uint32_t x) { return x ^ Rol(x, 15) ^ Rol(x, 23); }
 
-// Round J: TT1 goes into d (the next A) and P0(TT2) into h (the next E); B
-// and F are rotated in place, and the words then change roles instead of
-// places. Rounds 16 and up use the majority and choice functions, written
-// as sums of parts with no bit in common.
+// Expansion word K (16 to 67) into a ring of the last sixteen, over the word
+// sixteen places back. Written out word by word: a loop over an array of all
+// 68 would be vectorised two words at a time, each pair loaded across the
+// halves of two earlier stores, which the processor cannot forward.
+template <unsigned K>
+[[gnu::always_inline]] inline void Expand(std::uint32_t* w) {
+    if constexpr (K >= 16) {
+        w[K % 16] = P1(w[K % 16] ^ w[(K - 9) % 16] ^ Rol(w[(K - 3) % 16], 15)) ^ Rol(w[(K - 13) % 16], 7) ^
+                    w[(K - 6) % 16];
+    }
+}
+
+// Round J, which first makes W[J + 4]: TT1 goes into d (the next A) and
+// P0(TT2) into h (the next E); B and F are rotated in place, and the words
+// then change roles instead of places. The sums are grouped so that what is
+// known early (the message words, the constant, d and h) is added first and
+// SS1 and SS2, the longest way from A and E, last. Rounds 16 and up use the
+// majority and choice functions, the choice written as a sum of parts with no
+// bit in common.
 template <unsigned J>
 [[gnu::always_inline]] inline void Round(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32_t& d,
                                          std::uint32_t e, std::uint32_t& f, std::uint32_t g, std::uint32_t& h,
-                                         const std::uint32_t* w) {
+                                         std::uint32_t* w) {
+    Expand<J + 4>(w);
     const std::uint32_t a12 = Rol(a, 12);
-    const std::uint32_t ss1 = Rol(a12 + e + kSM3RoundConstants[J], 7);
+    const std::uint32_t ss1 = Rol(e + kSM3RoundConstants[J] + a12, 7);
     const std::uint32_t ss2 = ss1 ^ a12;
     std::uint32_t ff, gg;
     if constexpr (J < 16) {
@@ -40,8 +66,9 @@ template <unsigned J>
         ff = (a & b) | ((a | b) & c);
         gg = (e & f) + (~e & g);
     }
-    const std::uint32_t tt1 = ff + d + ss2 + (w[J] ^ w[J + 4]);
-    const std::uint32_t tt2 = gg + h + ss1 + w[J];
+    const std::uint32_t wj = w[J % 16];
+    const std::uint32_t tt1 = d + (wj ^ w[(J + 4) % 16]) + ff + ss2;
+    const std::uint32_t tt2 = h + wj + gg + ss1;
     b = Rol(b, 9);
     f = Rol(f, 19);
     d = tt1;
@@ -51,20 +78,11 @@ template <unsigned J>
 // Round j works on (A, B, C, D) and (E, F, G, H) each rotated right by j mod
 // 4 places.
 template <std::size_t... J>
-[[gnu::always_inline]] inline void Rounds(std::uint32_t (&x)[4], std::uint32_t (&y)[4], const std::uint32_t* w,
+[[gnu::always_inline]] inline void Rounds(std::uint32_t (&x)[4], std::uint32_t (&y)[4], std::uint32_t* w,
                                           std::index_sequence<J...>) {
     (Round<J>(x[(4 - J % 4) % 4], x[(5 - J % 4) % 4], x[(6 - J % 4) % 4], x[(7 - J % 4) % 4],
               y[(4 - J % 4) % 4], y[(5 - J % 4) % 4], y[(6 - J % 4) % 4], y[(7 - J % 4) % 4], w),
      ...);
-}
-
-// The 68 words of a block's expansion (the 64 words W' are W[j] ^ W[j + 4],
-// formed in the rounds).
-inline void Expand(std::uint32_t (&w)[68], const std::uint8_t* block) {
-    for (unsigned i = 0; i < 16; ++i) w[i] = LoadBig<std::uint32_t>(block + 4 * i);
-    for (unsigned i = 16; i < 68; ++i) {
-        w[i] = P1(w[i - 16] ^ w[i - 9] ^ Rol(w[i - 3], 15)) ^ Rol(w[i - 13], 7) ^ w[i - 6];
-    }
 }
 
 // The chaining value is fed each block and then exclusive-ored with what it
@@ -73,8 +91,8 @@ inline void Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size
     std::uint32_t v[8];
     for (unsigned i = 0; i < 8; ++i) v[i] = state[i];
     for (; count > 0; --count, blocks += 64) {
-        std::uint32_t w[68];
-        Expand(w, blocks);
+        std::uint32_t w[16];
+        for (unsigned i = 0; i < 16; ++i) w[i] = LoadBig<std::uint32_t>(blocks + 4 * i);
         std::uint32_t x[4] = {v[0], v[1], v[2], v[3]}, y[4] = {v[4], v[5], v[6], v[7]};
         Rounds(x, y, w, std::make_index_sequence<64>{});
         for (unsigned i = 0; i < 4; ++i) {

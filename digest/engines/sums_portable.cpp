@@ -4,7 +4,9 @@
 //   the four 16-bit fields of two words, which take 256 such steps before
 //   one of them can overflow, then added up.
 //   BSD: a 16-bit register rotated right by one place before each byte is
-//   added, a chain of dependent steps that nothing shortens.
+//   added, a chain of dependent steps that nothing shortens: it is kept two
+//   instructions long.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,12 +43,13 @@ std::uint32_t SysVPortable(std::uint32_t sum, const std::uint8_t* bytes, std::si
     return sum;
 }
 
+// A 16-bit rotation and an addition per byte, two instructions on the chain
+// (a rotation of the low half of a register, and an addition whose carries
+// past bit 15 the next rotation does not see).
 std::uint32_t BSDPortable(std::uint32_t sum, const std::uint8_t* bytes, std::size_t size) noexcept {
-    for (; size > 0; --size, ++bytes) {
-        sum = ((sum >> 1) | ((sum & 1) << 15)) + *bytes;
-        sum &= 0xFFFF;
-    }
-    return sum;
+    auto value = static_cast<std::uint16_t>(sum);
+    for (; size > 0; --size, ++bytes) value = static_cast<std::uint16_t>(std::rotr(value, 1) + *bytes);
+    return value;
 }
 
 }  // namespace digest::engines
