@@ -19,8 +19,8 @@ namespace {
 namespace sm3_scalar {
 
 // The value of a partial sum as it stands: the compiler may not regroup the
-// additions around it, which keeps the order chosen for a round's chains.
-// Not on 32-bit x86, whose few registers the compiler needs to itself.
+// additions around it. Not on 32-bit x86, whose few registers the compiler
+// needs to itself.
 inline std::uint32_t Settled(std::uint32_t x) {
 #if defined(__x86_64__)
     asm("" : "+r"(x));
@@ -43,20 +43,20 @@ template <unsigned K>
     }
 }
 
-// Round J, which first makes W[J + 4]: TT1 goes into d (the next A) and
-// P0(TT2) into h (the next E); B and F are rotated in place, and the words
-// then change roles instead of places. The sums are grouped so that what is
-// known early (the message words, the constant, d and h) is added first and
-// SS1 and SS2, the longest way from A and E, last. Rounds 16 and up use the
-// majority and choice functions, the choice written as a sum of parts with no
-// bit in common.
+// Round J with its message word W[J] and W'[J] = W[J] ^ W[J + 4]: TT1 goes
+// into d (the next A) and P0(TT2) into h (the next E); B and F are rotated
+// in place, and the words then change roles instead of places. The round is
+// a chain from E to the next E: E comes last to SS1 (the constant already
+// added to A's rotation), SS1 last to TT2 (the message word already added to
+// h), then P0; Settled keeps the compiler from regrouping those sums. The
+// chain from A is shorter. Rounds 16 and up use the majority and choice
+// functions, the choice written as a sum of parts with no bit in common.
 template <unsigned J>
 [[gnu::always_inline]] inline void Round(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32_t& d,
                                          std::uint32_t e, std::uint32_t& f, std::uint32_t g, std::uint32_t& h,
-                                         std::uint32_t* w) {
-    Expand<J + 4>(w);
+                                         std::uint32_t wj, std::uint32_t wj4) {
     const std::uint32_t a12 = Rol(a, 12);
-    const std::uint32_t ss1 = Rol(e + kSM3RoundConstants[J] + a12, 7);
+    const std::uint32_t ss1 = Rol(Settled(a12 + kSM3RoundConstants[J]) + e, 7);
     const std::uint32_t ss2 = ss1 ^ a12;
     std::uint32_t ff, gg;
     if constexpr (J < 16) {
@@ -66,23 +66,28 @@ template <unsigned J>
         ff = (a & b) | ((a | b) & c);
         gg = (e & f) + (~e & g);
     }
-    const std::uint32_t wj = w[J % 16];
-    const std::uint32_t tt1 = d + (wj ^ w[(J + 4) % 16]) + ff + ss2;
-    const std::uint32_t tt2 = h + wj + gg + ss1;
+    const std::uint32_t tt1 = Settled(Settled(d + wj4) + ff) + ss2;
+    const std::uint32_t tt2 = Settled(h + wj) + gg + ss1;
     b = Rol(b, 9);
     f = Rol(f, 19);
     d = tt1;
     h = P0(tt2);
 }
 
-// Round j works on (A, B, C, D) and (E, F, G, H) each rotated right by j mod
-// 4 places.
+// Round J on (A, B, C, D) and (E, F, G, H) each rotated right by J mod 4
+// places.
+template <unsigned J>
+[[gnu::always_inline]] inline void RoundOf(std::uint32_t (&x)[4], std::uint32_t (&y)[4], std::uint32_t wj,
+                                           std::uint32_t wj4) {
+    Round<J>(x[(4 - J % 4) % 4], x[(5 - J % 4) % 4], x[(6 - J % 4) % 4], x[(7 - J % 4) % 4], y[(4 - J % 4) % 4],
+             y[(5 - J % 4) % 4], y[(6 - J % 4) % 4], y[(7 - J % 4) % 4], wj, wj4);
+}
+
+// The rounds of a block, each first making W[J + 4] in the ring.
 template <std::size_t... J>
 [[gnu::always_inline]] inline void Rounds(std::uint32_t (&x)[4], std::uint32_t (&y)[4], std::uint32_t* w,
                                           std::index_sequence<J...>) {
-    (Round<J>(x[(4 - J % 4) % 4], x[(5 - J % 4) % 4], x[(6 - J % 4) % 4], x[(7 - J % 4) % 4],
-              y[(4 - J % 4) % 4], y[(5 - J % 4) % 4], y[(6 - J % 4) % 4], y[(7 - J % 4) % 4], w),
-     ...);
+    ((Expand<J + 4>(w), RoundOf<J>(x, y, w[J % 16], w[J % 16] ^ w[(J + 4) % 16])), ...);
 }
 
 // The chaining value is fed each block and then exclusive-ored with what it
