@@ -34,13 +34,6 @@ namespace {
 template <class U>
 class Checksum : public ::testing::Test {};
 
-template <class L>
-struct GTestTypes;
-template <class... D>
-struct GTestTypes<units::List<D...>> {
-    using type = ::testing::Types<D...>;
-};
-
 struct LabelOf {
     template <class U>
     static std::string GetName(int) {
@@ -48,7 +41,8 @@ struct LabelOf {
     }
 };
 
-TYPED_TEST_SUITE(Checksum, GTestTypes<units::Checksums>::type, LabelOf);
+using ChecksumUnits = ::testing::Types<units::CRC, units::CRC32B, units::CRC32C, units::SysV, units::BSD>;
+TYPED_TEST_SUITE(Checksum, ChecksumUnits, LabelOf);
 
 // The lengths of the boundary table: the first few, then around the folding
 // engines' widths (16 bytes, 64 bytes, four and eight registers of either),

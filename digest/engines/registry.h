@@ -1,8 +1,9 @@
 // The seam between the digest units and the engines under them.
 //
 // A family is every engine of one shape of work: a compression function
-// (MD5, SHA-1, SHA-256, SHA-512), the Keccak-f[1600] absorption, or a fused
-// shape that feeds one message to several states at once. An engine is one
+// (MD5, SHA-1, SHA-256, SHA-512, SM3), the Keccak-f[1600] absorption, a
+// checksum's running value, or a fused shape that feeds one message to
+// several states at once. An engine is one
 // row of its family's table in registry.cpp: its name, whether this
 // processor runs it, its function; best first, the portable one last. The
 // first engine that the processor offers and the operating system enables is
