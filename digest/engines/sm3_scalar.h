@@ -50,7 +50,9 @@ template <unsigned K>
 // added to A's rotation), SS1 last to TT2 (the message word already added to
 // h), then P0; Settled keeps the compiler from regrouping those sums. The
 // chain from A is shorter. Rounds 16 and up use the majority and choice
-// functions, the choice written as a sum of parts with no bit in common.
+// functions: the majority as (a & (b | c)) | (b & c), whose parts of b and c
+// are ready a round early, and the choice as a sum of parts with no bit in
+// common.
 template <unsigned J>
 [[gnu::always_inline]] inline void Round(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32_t& d,
                                          std::uint32_t e, std::uint32_t& f, std::uint32_t g, std::uint32_t& h,
@@ -63,7 +65,7 @@ template <unsigned J>
         ff = a ^ b ^ c;
         gg = e ^ f ^ g;
     } else {
-        ff = (a & b) | ((a | b) & c);
+        ff = (a & (b | c)) | (b & c);
         gg = (e & f) + (~e & g);
     }
     const std::uint32_t tt1 = Settled(Settled(d + wj4) + ff) + ss2;
