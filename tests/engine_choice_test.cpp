@@ -35,6 +35,9 @@ struct Offered {
     bool bmi = false;        // BMI1 and BMI2
     bool avx512 = false;
     bool avx2 = false;
+    bool pclmul = false;           // PCLMULQDQ and SSSE3
+    bool vpclmulAvx512 = false;    // VPCLMULQDQ and PCLMULQDQ with AVX-512 F, VL and BW
+    bool sse42Pclmul = false;      // SSE4.2 and PCLMULQDQ
 };
 
 Offered ReadOffered() {
@@ -47,6 +50,7 @@ Offered ReadOffered() {
     const unsigned ecx1 = c;
     const bool ssse3 = (ecx1 >> 9) & 1, sse41 = (ecx1 >> 19) & 1, osxsave = (ecx1 >> 27) & 1,
                avx = (ecx1 >> 28) & 1;
+    const bool pclmul = (ecx1 >> 1) & 1, sse42 = (ecx1 >> 20) & 1;
     std::uint64_t xcr0 = 0;
     if (osxsave) {
         unsigned low = 0, high = 0;
@@ -55,7 +59,7 @@ Offered ReadOffered() {
     }
     if (maxLeaf < 7) return o;
     __cpuid_count(7, 0, a, b, c, d);
-    const unsigned ebx7 = b;
+    const unsigned ebx7 = b, ecx7 = c;
     const bool bmi1 = (ebx7 >> 3) & 1, avx2 = (ebx7 >> 5) & 1, bmi2 = (ebx7 >> 8) & 1,
                avx512f = (ebx7 >> 16) & 1, sha = (ebx7 >> 29) & 1, avx512vl = (ebx7 >> 31) & 1;
     o.avx2 = avx && (xcr0 & 0x06) == 0x06 && avx2;
@@ -64,6 +68,9 @@ Offered ReadOffered() {
     o.shaNi = sha && ssse3 && sse41;
     o.avx2Bmi2 = o.avx2 && o.bmi;
     o.avx512Bmi2 = o.avx512 && o.bmi;
+    o.pclmul = pclmul && ssse3;
+    o.vpclmulAvx512 = o.avx512 && ((ebx7 >> 30) & 1) && ((ecx7 >> 10) & 1) && pclmul;
+    o.sse42Pclmul = sse42 && pclmul;
 #endif
     return o;
 }
@@ -123,6 +130,16 @@ TEST(EngineChoice, PinnedToTheTablesEachFamilyUsesTheFirstEngineOfItsTableThatTh
         {&engines::sha1Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::sha256Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::sha512Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
+        // SM3 and the checksums.
+        {&engines::sm3, {{"bmi2", x86, o.bmi}, portable}},
+        {&engines::sm3Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
+        {&engines::crcPosix, {{"vpclmul-avx512", x86, o.vpclmulAvx512}, {"pclmul", x86, o.pclmul}, portable}},
+        {&engines::crc32b, {{"vpclmul-avx512", x86, o.vpclmulAvx512}, {"pclmul", x86, o.pclmul}, portable}},
+        {&engines::crc32c,
+         {{"vpclmul-avx512", x86, o.vpclmulAvx512}, {"sse4.2", x86, o.sse42Pclmul}, {"pclmul", x86, o.pclmul},
+          portable}},
+        {&engines::sysv, {{"avx2", x86, o.avx2}, portable}},
+        {&engines::bsd, {portable}},
     };
     ASSERT_EQ(std::size(tables), engines::AllFamilies().size()) << "a family without a table here";
     for (const Table& table : tables) {

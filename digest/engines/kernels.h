@@ -66,6 +66,20 @@ void SHA512LanesPortable(std::uint64_t* const* states, const std::uint8_t* const
 void SHA512LanesSeparate(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                          std::size_t count) noexcept;
 
+// SM3 and the checksums (the shapes Compress32, CompressLanes32 and
+// Checksum32 of registry.h), the engines that run everywhere: the CRCs by
+// table, the sums on general-purpose registers.
+void SM3Portable(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
+void SM3LanesPortable(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                      std::size_t count) noexcept;
+void SM3LanesSeparate(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                      std::size_t count) noexcept;
+std::uint32_t CRCPortable(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32BPortable(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32CPortable(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t SysVPortable(std::uint32_t sum, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t BSDPortable(std::uint32_t sum, const std::uint8_t* bytes, std::size_t size) noexcept;
+
 #if DIGEST_X86_ENGINES
 void SHA1ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA256ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
@@ -109,6 +123,20 @@ void SHA256LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* me
                      std::size_t count) noexcept;
 void SHA512LanesAvx2(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                      std::size_t count) noexcept;
+// SM3 and the checksums, for x86 extensions.
+void SM3Bmi2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
+void SM3LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                    std::size_t count) noexcept;
+void SM3LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                  std::size_t count) noexcept;
+std::uint32_t CRCVpclmulAvx512(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32BVpclmulAvx512(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32CVpclmulAvx512(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRCPclmul(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32BPclmul(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32CPclmul(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32CSse42(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t SysVAvx2(std::uint32_t sum, const std::uint8_t* bytes, std::size_t size) noexcept;
 #endif
 
 }  // namespace digest::engines

@@ -16,6 +16,7 @@ constexpr Lanes32 md5LanesSeparate{8, 0, 0, MD5LanesSeparate};
 constexpr Lanes32 sha1LanesSeparate{8, 0, 0, SHA1LanesSeparate};
 constexpr Lanes32 sha256LanesSeparate{8, 0, 0, SHA256LanesSeparate};
 constexpr Lanes64 sha512LanesSeparate{4, 0, 0, SHA512LanesSeparate};
+constexpr Lanes32 sm3LanesSeparate{8, 0, 0, SM3LanesSeparate};
 
 namespace {
 
@@ -28,6 +29,10 @@ bool HasAvx512Bmi2(const cpu::Features& f) { return f.avx512 && f.bmi1 && f.bmi2
 bool HasBmi(const cpu::Features& f) { return f.bmi1 && f.bmi2; }
 bool HasAvx512(const cpu::Features& f) { return f.avx512; }
 bool HasAvx2(const cpu::Features& f) { return f.avx2; }
+// For SM3 and the checksums.
+bool HasPclmul(const cpu::Features& f) { return f.pclmul && f.ssse3; }
+bool HasVpclmulAvx512(const cpu::Features& f) { return f.avx512 && f.avx512bw && f.vpclmul && f.pclmul; }
+bool HasSse42Pclmul(const cpu::Features& f) { return f.sse42 && f.pclmul; }
 #endif
 
 constexpr Engine<Compress32> kMD5[] = {
@@ -150,6 +155,61 @@ constexpr Engine<Lanes64> kSHA512Lanes[] = {
     {"portable", Always, {4, 0, 0, SHA512LanesPortable}, EngineKind::Portable},
 };
 
+// SM3 and the checksums. The CRCs fold by carry-less multiplication where the
+// processor has it, MSB-first and reflected alike; Castagnoli's also has the
+// crc32 instruction. The order is measured (bench/README.md).
+constexpr Engine<Compress32> kSM3[] = {
+#if DIGEST_X86_ENGINES
+    {"bmi2", HasBmi, SM3Bmi2},
+#endif
+    {"portable", Always, SM3Portable, EngineKind::Portable},
+};
+
+constexpr Engine<Lanes32> kSM3Lanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {16, 2, 2, SM3LanesAvx512}},
+    {"avx2", HasAvx2, {8, 3, 3, SM3LanesAvx2}},
+#endif
+    {"separate", Always, sm3LanesSeparate, EngineKind::Separate},
+    {"portable", Always, {8, 0, 0, SM3LanesPortable}, EngineKind::Portable},
+};
+
+constexpr Engine<Checksum32> kCRC[] = {
+#if DIGEST_X86_ENGINES
+    {"vpclmul-avx512", HasVpclmulAvx512, CRCVpclmulAvx512},
+    {"pclmul", HasPclmul, CRCPclmul},
+#endif
+    {"portable", Always, CRCPortable, EngineKind::Portable},
+};
+
+constexpr Engine<Checksum32> kCRC32B[] = {
+#if DIGEST_X86_ENGINES
+    {"vpclmul-avx512", HasVpclmulAvx512, CRC32BVpclmulAvx512},
+    {"pclmul", HasPclmul, CRC32BPclmul},
+#endif
+    {"portable", Always, CRC32BPortable, EngineKind::Portable},
+};
+
+constexpr Engine<Checksum32> kCRC32C[] = {
+#if DIGEST_X86_ENGINES
+    {"vpclmul-avx512", HasVpclmulAvx512, CRC32CVpclmulAvx512},
+    {"sse4.2", HasSse42Pclmul, CRC32CSse42},
+    {"pclmul", HasPclmul, CRC32CPclmul},
+#endif
+    {"portable", Always, CRC32CPortable, EngineKind::Portable},
+};
+
+constexpr Engine<Checksum32> kSysV[] = {
+#if DIGEST_X86_ENGINES
+    {"avx2", HasAvx2, SysVAvx2},
+#endif
+    {"portable", Always, SysVPortable, EngineKind::Portable},
+};
+
+constexpr Engine<Checksum32> kBSD[] = {
+    {"portable", Always, BSDPortable, EngineKind::Portable},
+};
+
 }  // namespace
 
 // One row per family: its name, its shape, its engines and, where the best
@@ -178,13 +238,23 @@ constinit Family<Lanes32> md5Lanes{"MD5Lanes", kMD5Lanes, choice::BreakEven<Lane
 constinit Family<Lanes32> sha1Lanes{"SHA1Lanes", kSHA1Lanes, choice::BreakEven<Lanes32>};
 constinit Family<Lanes32> sha256Lanes{"SHA256Lanes", kSHA256Lanes, choice::BreakEven<Lanes32>};
 constinit Family<Lanes64> sha512Lanes{"SHA512Lanes", kSHA512Lanes, choice::BreakEven<Lanes64>};
+constinit Family<Compress32> sm3{"SM3", kSM3};
+constinit Family<Lanes32> sm3Lanes{"SM3Lanes", kSM3Lanes, choice::BreakEven<Lanes32>};
+constinit Family<Checksum32> crcPosix{"CRC", kCRC};
+constinit Family<Checksum32> crc32b{"CRC32B", kCRC32B};
+constinit Family<Checksum32> crc32c{"CRC32C", kCRC32C};
+constinit Family<Checksum32> sysv{"SysV", kSysV};
+constinit Family<Checksum32> bsd{"BSD", kBSD};
 
 namespace {
 
 FamilyControl* const kAllFamilies[] = {&md5,          &sha1,          &sha256,        &sha512,
                                       &keccak,       &sha256Shared,  &sha512Shared,  &keccakSponges,
                                       &mixed,        &md5WithSHA512, &md5Lanes,      &sha1Lanes,     &sha256Lanes,
-                                      &sha512Lanes};
+                                      &sha512Lanes,
+                                      // SM3 and the checksums.
+                                      &sm3,          &sm3Lanes,      &crcPosix,      &crc32b,        &crc32c,
+                                      &sysv,         &bsd};
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // The seam between the digest units and the engines under them.
 //
 // A family is every engine of one shape of work: a compression function
-// (MD5, SHA-1, SHA-256, SHA-512), the Keccak-f[1600] absorption, or a fused
-// shape that feeds one message to several states at once. An engine is one
+// (MD5, SHA-1, SHA-256, SHA-512, SM3), the Keccak-f[1600] absorption, a
+// checksum's running value, or a fused shape that feeds one message to
+// several states at once. An engine is one
 // row of its family's table in registry.cpp: its name, whether this
 // processor runs it, its function and its kind (its own, or a fused family's
 // "separate" and "portable" fallbacks); best first, the portable one last.
@@ -150,6 +151,12 @@ using CompressMixed32 = void (*)(std::uint32_t* md5, std::uint32_t* sha1, std::u
 // and `sha512Count` SHA-512 states (1 to 4).
 using CompressMD5WithSHA512 = void (*)(std::uint32_t* md5, std::uint64_t* const* sha512, std::size_t sha512Count,
                                        const std::uint8_t* blocks, std::size_t count) noexcept;
+
+// Checksums: a running 32-bit value fed any number of bytes from any
+// address, and returned: a CRC register (without the initial value, the
+// final exclusive or or the length, which are the unit's), the System V sum
+// of bytes, or the BSD rotating sum.
+using Checksum32 = std::uint32_t (*)(std::uint32_t value, const std::uint8_t* bytes, std::size_t size) noexcept;
 
 // ---- Families --------------------------------------------------------------
 
@@ -343,6 +350,17 @@ extern const Lanes32 md5LanesSeparate;
 extern const Lanes32 sha1LanesSeparate;
 extern const Lanes32 sha256LanesSeparate;
 extern const Lanes64 sha512LanesSeparate;
+
+// SM3 and the checksums: SM3's compression and its lanes family (with its
+// "separate" engine), and one family per checksum.
+extern Family<Compress32> sm3;
+extern Family<Lanes32> sm3Lanes;
+extern const Lanes32 sm3LanesSeparate;
+extern Family<Checksum32> crcPosix;  // "CRC": cksum's CRC-32, MSB-first
+extern Family<Checksum32> crc32b;    // "CRC32B": zlib's CRC-32, reflected
+extern Family<Checksum32> crc32c;    // "CRC32C": Castagnoli's, reflected
+extern Family<Checksum32> sysv;      // "SysV": the sum of bytes
+extern Family<Checksum32> bsd;       // "BSD": the rotating sum
 
 // Every family, in the order above.
 std::span<FamilyControl* const> AllFamilies() noexcept;

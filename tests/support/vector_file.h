@@ -3,6 +3,7 @@
 // records after them, "#" comments and blank lines.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,17 @@ struct VectorRecord {
 
 // Reads tests/vectors/<relativePath>; a malformed line fails the test run.
 std::vector<VectorRecord> LoadVectorFile(const std::string& relativePath);
+
+// A line of a file of whitespace-separated columns ("ALGORITHM MESSAGE
+// VALUE"), with "#" comments and blank lines.
+struct ColumnLine {
+    std::vector<std::string> columns;
+    int line = 0;
+};
+
+// Reads tests/vectors/<relativePath> as lines of exactly `columns` columns;
+// any other line fails the test run.
+std::vector<ColumnLine> LoadColumnFile(const std::string& relativePath, std::size_t columns);
 
 std::string HexToBytes(const std::string& hex);
 // Lower-case hexadecimal text of raw bytes.
