@@ -206,7 +206,7 @@ class JobFeed {
 public:
     JobFeed(const TLanesFileHandler& handler, const TLanesOptions& options)
         : handler_(handler), progress_(options.Progress), threads_(std::max(options.Threads, 1u)),
-          outcomes_(kPendingResults) {}
+          outcomes_(options.Ahead == 0 ? kPendingResults : std::min(options.Ahead, kPendingResults)) {}
 
     // ---- The caller's thread ----
 
@@ -507,7 +507,10 @@ private:
         Job job;
         if (!next_(job.job)) return false;
         job.index = feed_.Take();
-        if (job.job.Set.Requests().empty()) {
+        if (job.job.Error) {
+            job.route = Route::Refused;
+            job.error = job.job.Error;
+        } else if (job.job.Set.Requests().empty()) {
             job.route = Route::Refused;
             job.error = std::make_exception_ptr(Exception(std::string(entryPoint_) + ": " + plan::kEmptySet));
         } else if (job.job.Input) {

@@ -79,6 +79,10 @@ struct TLanesOptions {
     // Called after each read with the number of bytes it gave, from one
     // thread at a time, not necessarily the caller's.
     std::function<void(std::uint64_t Bytes)> Progress;
+    // How many files may be taken ahead of the first whose outcome is not
+    // handed on yet (at most 4096, which 0 also means): what a caller holds
+    // for the files in progress stays within this.
+    std::size_t Ahead = 0;
 };
 
 // The digests of every named regular file (8-bit names, as TFileStream
@@ -100,11 +104,13 @@ struct TDigestJob {
     // input, say); FileName is then unused.
     std::unique_ptr<TStream> Input;
     TMultiSet Set;
+    // An outcome known already: nothing is read, and this is the job's error.
+    std::exception_ptr Error;
 };
 
 // Gives the next job into `Job` and returns true, or returns false when
 // there are no more; called on the caller's thread, never further ahead of
-// the outcomes handed on than the many-file forms hold (4096 jobs).
+// the outcomes handed on than TLanesOptions::Ahead jobs.
 using TJobSource = std::function<bool(TDigestJob& Job)>;
 
 // The digests of every job, handed on in the order of the jobs as with

@@ -1,7 +1,6 @@
 #include "digestsum/platform.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,35 +86,6 @@ std::vector<std::string> FolderEntries(const std::string& folder, int& error) {
     return names;
 }
 
-TInputFile::~TInputFile() {
-    if (owned_) ::close(fd_);
-}
-
-int TInputFile::Open(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return EISDIR;
-    }
-    fd_ = fd;
-    owned_ = true;
-    return 0;
-}
-
-void TInputFile::OpenStandardInput() {
-    fd_ = 0;
-    owned_ = false;
-}
-
-long long TInputFile::Read(void* buffer, std::size_t size) {
-    for (;;) {
-        const ssize_t got = ::read(fd_, buffer, size);
-        if (got >= 0 || errno != EINTR) return got;
-    }
-}
-
-bool LibraryOpensName(const std::string&) { return true; }
+std::filesystem::path NativePath(const std::string& name) { return name; }
 
 }  // namespace digestsum

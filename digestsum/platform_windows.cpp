@@ -130,36 +130,8 @@ std::vector<std::string> FolderEntries(const std::string& folder, int& error) {
     return names;
 }
 
-TInputFile::~TInputFile() {
-    if (owned_) ::_close(fd_);
-}
-
-int TInputFile::Open(const std::string& name) {
-    const TFileStatus status = StatusOf(name, true);
-    if (status.Error == 0 && status.Kind == TFileKind::Directory) return EISDIR;
-    const int fd = ::_wopen(Wide(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd < 0) return errno;
-    fd_ = fd;
-    owned_ = true;
-    return 0;
-}
-
-void TInputFile::OpenStandardInput() {
-    fd_ = 0;
-    owned_ = false;
-}
-
-long long TInputFile::Read(void* buffer, std::size_t size) {
-    // _read takes an unsigned int count.
-    const unsigned request = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
-    return ::_read(fd_, buffer, request);
-}
-
-bool LibraryOpensName(const std::string& name) {
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
+std::filesystem::path NativePath(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 }  // namespace digestsum

@@ -32,14 +32,11 @@ void TRun::FlushOutput() {
     pending_.clear();
 }
 
-void TRun::Digest(std::span<TDigestJob> jobs, const std::function<bool(TDigestJob&)>& done) {
+void TRun::Digest(std::int64_t totalBytes, const TJobSource& next, const TJobDone& done) {
     const bool shown = options_.Progress == TProgressMode::On ||
                        (options_.Progress == TProgressMode::Auto && IsTerminal(err_));
-    std::int64_t total = 0;
-    for (const TDigestJob& job : jobs) total += job.Size;
-    progress_ = std::make_unique<TProgress>(err_, shown, total);
-    const std::unique_ptr<TDigester> digester = MakeDigester(options_.Threads, *progress_);
-    digester->Run(jobs, done);
+    progress_ = std::make_unique<TProgress>(err_, shown, totalBytes);
+    DigestFiles(options_.Threads, *progress_, next, done);
     progress_.reset();  // clears the line
 }
 
@@ -57,9 +54,7 @@ void TRun::Report(const std::string& text) {
     else write();
 }
 
-std::string TRun::FailureText(const TDigestJob& job) {
-    return std::strerror(job.Error);
-}
+std::string TRun::FailureText(const TOutcome& outcome) { return std::strerror(outcome.Error); }
 
 bool TRun::OutputWritten() {
     if (outputFailed_) return false;

@@ -5,6 +5,7 @@
 // output cut short by a signal is still a valid list.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,16 +28,17 @@ public:
     // Writes the queued lines.
     void FlushOutput();
 
-    // Digests the jobs, the progress line on standard error when asked for
-    // or when that is a terminal; `done` as TDigester::Run takes it.
-    void Digest(std::span<TDigestJob> jobs, const std::function<bool(TDigestJob&)>& done);
+    // Digests the jobs that `next` gives (DigestFiles), `totalBytes` of them
+    // in all as far as known (0: not known), the progress line on standard
+    // error when asked for or when that is a terminal.
+    void Digest(std::int64_t totalBytes, const TJobSource& next, const TJobDone& done);
 
     // "digestsum: NAME: TEXT" on standard error; the run will fail.
     void ReportFailure(const std::string& name, const std::string& text);
     // "digestsum: TEXT" on standard error.
     void Report(const std::string& text);
     // The system's text for a job's failure.
-    static std::string FailureText(const TDigestJob& job);
+    static std::string FailureText(const TOutcome& outcome);
 
     // False, with the report written, once standard output has failed.
     bool OutputWritten();

@@ -62,7 +62,7 @@ constexpr std::size_t IndexOf(digest::TSHA2HashSize size) { return 2 + static_ca
 constexpr std::size_t IndexOf(digest::TKeccakHashSize size) { return 8 + static_cast<std::size_t>(size); }
 
 // The facts of a descriptor, read from its catalogue row (the library's, read
-// when the program starts).
+// when the program starts; each from the row itself, which is set before).
 template <std::size_t Index>
 struct Facts {
     static inline const digest::TDigestInfo& Row = digest::kDigests[Index];
@@ -216,7 +216,10 @@ struct SHA3 : Facts<IndexOf(Size)> {
     static constexpr digest::TKeccakHashSize kSize = Size;
     static constexpr const char* kLabel = LabelOf(Size);
     static inline const std::uint8_t kPad = digest::DigestRow(Size).Padding;
-    static inline const std::size_t kPiece = 1048576 / kBlock * kBlock;
+    // From the row itself: the order in which the facts are set at start-up
+    // is not known.
+    static inline const std::size_t kPiece =
+        1048576 / digest::DigestRow(Size).BlockSize * digest::DigestRow(Size).BlockSize;
     static constexpr const char* kStreamEntry = "StreamSHA3";
     // The output length asked for; the fixed-length variants ignore it.
     static inline std::uint32_t bits = 256;
