@@ -67,6 +67,14 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     return delivered;
 }
 
+std::size_t TFileStream::ReadSome(void* buffer, std::size_t count) {
+    if (aheadBegin_ == aheadEnd_) return ReadOnce(buffer, count);
+    const std::size_t take = std::min(count, aheadEnd_ - aheadBegin_);
+    std::memcpy(buffer, ahead_.get() + aheadBegin_, take);
+    aheadBegin_ += take;
+    return take;
+}
+
 // Fills the request from the file itself, read after read, until it is
 // complete or the file ends.
 std::size_t TFileStream::ReadFile(void* buffer, std::size_t count) {

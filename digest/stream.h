@@ -63,6 +63,11 @@ public:
     void SetPosition(std::int64_t position) override;
     std::int64_t Size() const override;
     std::size_t Read(void* buffer, std::size_t count) override;
+    // Up to `count` bytes as they come: what is read ahead, else one system
+    // read; 0 at the end of the file. Unlike Read, the bytes of the reads
+    // before a failing one are all delivered (a reader of lines checks them
+    // before it meets the failure).
+    std::size_t ReadSome(void* buffer, std::size_t count);
 
     const std::string& FileName() const noexcept { return fileName_; }
 

@@ -70,7 +70,7 @@ public:
             buffer_.resize(kept + kListPiece);
             std::size_t got = 0;
             try {
-                got = stream_->Read(buffer_.data() + kept, kListPiece);
+                got = stream_->ReadSome(buffer_.data() + kept, kListPiece);
             } catch (const digest::EFileError& failure) {
                 error = failure.SystemError() != 0 ? failure.SystemError() : EIO;
                 buffer_.clear();
@@ -125,8 +125,9 @@ public:
             [&](const TJob&, TOutcome& outcome) { return Done(outcome); });
         if (run_.OutputFailed() || !WriteReady()) return;
         if (listError_ != 0) {
-            // The lines before it are checked; the list is not summed up.
-            run_.ReportFailure(named, std::strerror(listError_));
+            // As md5sum: the lines before it are checked, the list is not
+            // summed up.
+            run_.ReportFailure(named, kReadError);
             return;
         }
         Summarize();

@@ -501,12 +501,19 @@ TEST_F(Digestsum, StopsAtTheFirstWriteThatFails) {
 }
 
 // Memory that runs out from the n-th allocation of the program on, for each
-// n in turn, while it reads its command line, writes --help or --version or
-// refuses a request: one line and status 1 (or, once n is past the
-// allocations the command makes, its usual result), never an abort.
+// n in turn, while it reads its command line, writes --help or --version,
+// refuses a request, digests files or checks a list: one line and status 1
+// (or, once n is past the allocations the command makes, its usual result),
+// never an abort.
 TEST_F(Digestsum, InjectedMemoryFailuresEndWithOneLine) {
     if (!kMemoryFaults) GTEST_SKIP() << kNoMemoryFaults;
+    Write("b", RandomBytes(100000));
+    Write("c", "c");
+    Write("list", OpenSslHex("MD5", ReadAll("b")) + "  b\n" + OpenSslHex("SHA256", "c") + "  c\n");
     const std::vector<std::vector<std::string>> commands = {
+        {"-j1", "-a", "md5,sha512", "b", "c"},
+        {"-j2", "-a", "md5", "b", "c", "b"},
+        {"-j2", "-c", "list"},
         {"--version"},
         {"--help"},
         {"-a", "sha257"},
