@@ -47,12 +47,12 @@ struct TDigestInfo {
     TSHA2HashSize SHA2Size = TSHA2HashSize::sha256;
     TKeccakHashSize SHA3Size = TKeccakHashSize::SHA3_256;
     // Lower-case command-line name: "md5", "sha512-256", "shake128", "keccak".
-    std::string_view Name;
+    std::string_view Name = {};
     // The tag of a BSD-style line, "SHA256 (NAME) = HEX".
-    std::string_view Tag;
+    std::string_view Tag = {};
     // The name of OpenSSL's `dgst` lines, "SHA2-256(NAME)= HEX"; empty where
     // OpenSSL has no such digest.
-    std::string_view OpenSSLName;
+    std::string_view OpenSSLName = {};
     // Bytes per block (MD5, SHA-1, SHA-2) or the rate (the sponges).
     std::uint32_t BlockSize = 0;
     // The digest length in bits; 0 for a variable-length digest (Keccak_b,
@@ -66,6 +66,17 @@ struct TDigestInfo {
     std::uint8_t Padding = 0;
     // Its steps in a set, from its unit.
     const TDigestSteps* Steps = nullptr;
+    // What programs make of it:
+    // - the cksum-style family whose --length names it ("sha2": SHA-224 is
+    //   sha2 of 224 bits; "sha3"), or empty;
+    std::string_view Family = {};
+    // - an untagged list line of its digest's width is taken for it when no
+    //   digest is named (as shasum guesses);
+    bool Guessed = false;
+    // - one of the nineteen of TMultiSet::All, --all and multidigest's report;
+    bool InAll = false;
+    // - the digest of a run that names none.
+    bool Default = false;
 
     constexpr bool Variable() const noexcept { return DigestBits == 0; }
 };

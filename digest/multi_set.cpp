@@ -38,7 +38,9 @@ TMultiSet& TMultiSet::AddSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits) 
 
 TMultiSet TMultiSet::All(std::uint32_t HashBits) {
     TMultiSet set;
-    for (const TDigestInfo& digest : kDigests) set.Add(digest, HashBits);
+    for (const TDigestInfo& digest : kDigests) {
+        if (digest.InAll) set.Add(digest, HashBits);
+    }
     return set;
 }
 

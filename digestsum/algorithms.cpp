@@ -1,14 +1,12 @@
 #include "digestsum/algorithms.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
 namespace digestsum {
 
 namespace {
-
-// The catalogue names that untagged lines are guessed to hold, by width.
-constexpr std::string_view kGuessed[] = {"md5", "sha1", "sha224", "sha256", "sha384", "sha512"};
 
 std::optional<std::uint32_t> ParseBits(std::string_view text) {
     std::uint32_t bits = 0;
@@ -49,28 +47,35 @@ std::string TAlgorithm::Tag() const {
 std::vector<std::string_view> AlgorithmNames() {
     std::vector<std::string_view> names;
     for (const digest::TDigestInfo& row : digest::DigestCatalogue()) names.push_back(row.Name);
-    names.push_back(kSHA2Family);
-    names.push_back(kSHA3Family);
+    for (const std::string_view family : Families()) names.push_back(family);
     return names;
+}
+
+std::vector<std::string_view> Families() {
+    std::vector<std::string_view> families;
+    for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
+        if (!row.Family.empty() && std::find(families.begin(), families.end(), row.Family) == families.end()) {
+            families.push_back(row.Family);
+        }
+    }
+    return families;
 }
 
 std::vector<std::uint32_t> FamilySizes(std::string_view family) {
     std::vector<std::uint32_t> sizes;
-    for (std::uint32_t bits = 8; bits <= 512; bits += 8) {
-        if (FamilyMember(family, bits) != nullptr) sizes.push_back(bits);
+    if (family.empty()) return sizes;
+    for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
+        if (row.Family == family) sizes.push_back(row.DigestBits);
     }
+    std::sort(sizes.begin(), sizes.end());
     return sizes;
 }
 
 const digest::TDigestInfo* FamilyMember(std::string_view family, std::uint32_t bits) {
-    // The members are named by the family and the size: sha256, sha3-256.
-    std::string name;
-    if (family == kSHA2Family) name = "sha";
-    else if (family == kSHA3Family) name = "sha3-";
-    else return nullptr;
-    name.append(std::to_string(bits));
-    const digest::TDigestInfo* row = digest::FindDigest(name);
-    return row != nullptr && row->DigestBits == bits ? row : nullptr;
+    for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
+        if (!family.empty() && row.Family == family && row.DigestBits == bits) return &row;
+    }
+    return nullptr;
 }
 
 std::optional<TAlgorithm> AlgorithmOfTag(std::string_view tag) {
@@ -91,10 +96,34 @@ std::optional<TLineTag> AlgorithmOfLineTag(std::string_view name) {
 
 std::vector<TAlgorithm> GuessedAlgorithms() {
     std::vector<TAlgorithm> guessed;
-    for (const std::string_view name : kGuessed) {
-        if (const digest::TDigestInfo* row = digest::FindDigest(name)) guessed.push_back({row, row->DigestBits});
+    for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
+        if (row.Guessed) guessed.push_back({&row, row.DefaultBits});
     }
     return guessed;
+}
+
+std::vector<TAlgorithm> AllAlgorithms() {
+    std::vector<TAlgorithm> all;
+    for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
+        if (row.InAll) all.push_back({&row, row.DefaultBits});
+    }
+    return all;
+}
+
+TAlgorithm DefaultAlgorithm() {
+    for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
+        if (row.Default) return {&row, row.DefaultBits};
+    }
+    return {};
+}
+
+std::vector<std::string_view> LengthNames() {
+    std::vector<std::string_view> names;
+    for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
+        if (row.Variable()) names.push_back(row.Name);
+    }
+    for (const std::string_view family : Families()) names.push_back(family);
+    return names;
 }
 
 std::vector<TAlgorithm> FamilyMembers(std::string_view family) {

@@ -23,25 +23,21 @@ struct TAlgorithm {
     // than its default ("SHAKE128-512"), as cksum names BLAKE2b lengths.
     std::string Tag() const;
     std::size_t Bytes() const { return Bits / 8; }
-    // Rows are compared by name: a program linked to the shared library holds
-    // a copy of the catalogue's rows of its own beside the library's, and
-    // FindDigest answers from the library's. No row is the same as no row
-    // only.
-    bool SameDigest(const TAlgorithm& other) const {
-        return Info == nullptr || other.Info == nullptr ? Info == other.Info : Info->Name == other.Info->Name;
-    }
+    // The catalogue's rows are the library's own, one of each digest.
+    bool SameDigest(const TAlgorithm& other) const { return Info == other.Info; }
     bool operator==(const TAlgorithm& other) const { return SameDigest(other) && Bits == other.Bits; }
 };
-
-// The cksum-style family names that take their size from --length.
-inline constexpr std::string_view kSHA2Family = "sha2";
-inline constexpr std::string_view kSHA3Family = "sha3";
 
 // The longest variable-length output digestsum writes, in bits.
 inline constexpr std::uint32_t kMaxVariableBits = 65536;
 
-// Every name -a takes, in the catalogue's order, then the two families.
+// Every name -a takes, in the catalogue's order, then the families.
 std::vector<std::string_view> AlgorithmNames();
+
+// The cksum-style families whose --length names one of their members
+// ("sha2", "sha3"), in the catalogue's order; the catalogue's own text, so
+// that a view of it outlives anything.
+std::vector<std::string_view> Families();
 
 // The valid sizes of a family ("sha2", "sha3") in bits, smallest first;
 // empty for another name.
@@ -67,9 +63,18 @@ struct TLineTag {
 std::optional<TLineTag> AlgorithmOfLineTag(std::string_view name);
 
 // The digests that an untagged line is guessed to hold when no algorithm is
-// given, as `shasum -c` guesses them from the digest's width: md5, sha1,
-// sha224, sha256, sha384, sha512.
+// given, as `shasum -c` guesses them from the digest's width (the
+// catalogue's Guessed rows: md5, sha1, sha224, sha256, sha384, sha512).
 std::vector<TAlgorithm> GuessedAlgorithms();
+
+// The digests of --all (the catalogue's nineteen), and the digest of a run
+// that names none.
+std::vector<TAlgorithm> AllAlgorithms();
+TAlgorithm DefaultAlgorithm();
+
+// The names that --length gives a length or a size to, in the catalogue's
+// order: the variable-length digests, then the families.
+std::vector<std::string_view> LengthNames();
 
 // The members of a family ("sha2", "sha3") at each of its sizes.
 std::vector<TAlgorithm> FamilyMembers(std::string_view family);

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace digestsum {
 
 namespace {
 
+// The help text; {ALL}, {DEFAULT} and {ALGORITHMS} stand for what the
+// catalogue says.
 constexpr const char* kUsageText =
     "Usage: digestsum [OPTION]... [FILE]...\n"
     "Print or check message digests (MD5, SHA-1, SHA-2, SHA-3, SHAKE, Keccak),\n"
@@ -20,11 +23,11 @@ constexpr const char* kUsageText =
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
     "Mandatory arguments to long options are mandatory for short options too.\n"
-    "  -a, --algorithm=NAME[,NAME]...  the digests to compute (default sha256);\n"
+    "  -a, --algorithm=NAME[,NAME]...  the digests to compute (default {DEFAULT});\n"
     "                          may be repeated. See ALGORITHMS below\n"
-    "      --all             all nineteen digests\n"
-    "  -l, --length=BITS     output length of shake128, shake256 and keccak (a\n"
-    "                          multiple of 8), or the size of sha2 and sha3\n"
+    "      --all             all {ALL} digests\n"
+    "  -l, --length=BITS     output length of a variable-length digest (a\n"
+    "                          multiple of 8), or the size of a family\n"
     "                          (when checking, by default each line's own)\n"
     "  -b, --binary          read in binary mode (marks lines with '*')\n"
     "  -t, --text            read in text mode (default)\n"
@@ -54,10 +57,7 @@ constexpr const char* kUsageText =
     "      --help        display this help and exit\n"
     "      --version     output version information and exit\n"
     "\n"
-    "ALGORITHMS: md5 sha1 sha224 sha256 sha384 sha512 sha512-224 sha512-256\n"
-    "  sha3-224 sha3-256 sha3-384 sha3-512 shake128 shake256 keccak-224\n"
-    "  keccak-256 keccak-384 keccak-512 keccak (rate 1024, variable length),\n"
-    "  and sha2 or sha3 with --length.\n"
+    "{ALGORITHMS}\n"
     "\n"
     "When checking, the lists may hold lines written by digestsum, md5sum,\n"
     "sha*sum and cksum (with or without --tag) and by 'openssl dgst'.\n";
@@ -150,6 +150,56 @@ std::string JoinSizes(const std::vector<std::uint32_t>& sizes) {
     return text;
 }
 
+// "a, b or c".
+std::string JoinNames(const std::vector<std::string_view>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+// The words of `text` filled into lines of at most 72 characters, the lines
+// after the first indented by two.
+std::string Filled(const std::string& text) {
+    std::string filled, line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > 72) {
+            filled += line + "\n";
+            line = "  ";
+        } else if (!line.empty() && line != "  ") {
+            line += ' ';
+        }
+        line += word;
+    }
+    return filled + line;
+}
+
+// The help text with the catalogue's facts in it.
+std::string UsageText() {
+    std::string algorithms = "ALGORITHMS:";
+    for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
+        algorithms.append(" ").append(row.Name);
+        if (row.Variable()) algorithms += " (variable length)";
+    }
+    const std::vector<std::string_view> families = Families();
+    algorithms += ", and " + JoinNames(families) + " with --length.";
+    std::string text = kUsageText;
+    const auto put = [&](const std::string& mark, const std::string& value) {
+        text.replace(text.find(mark), mark.size(), value);
+    };
+    put("{DEFAULT}", std::string(DefaultAlgorithm().Info->Name));
+    put("{ALL}", std::to_string(AllAlgorithms().size()));
+    put("{ALGORITHMS}", Filled(algorithms));
+    return text;
+}
+
 std::optional<std::uint32_t> ParseNumber(const std::string& text) {
     std::uint32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -175,17 +225,19 @@ int ResolveAlgorithms(const TWritten& written, bool check, TOptions& options, st
     }
     std::vector<std::string> names = written.names;
     if (written.all) {
-        for (const digest::TDigestInfo& row : digest::DigestCatalogue()) names.emplace_back(row.Name);
+        for (const TAlgorithm& algorithm : AllAlgorithms()) names.emplace_back(algorithm.Info->Name);
     }
-    // In check mode no -a accepts every digest; otherwise sha256 is the default.
-    if (names.empty() && !check) names.emplace_back("sha256");
+    // In check mode no -a accepts every digest; otherwise the default.
+    if (names.empty() && !check) names.emplace_back(DefaultAlgorithm().Info->Name);
     bool lengthUsed = false;
     for (const std::string& name : names) {
         if (!FamilySizes(name).empty()) {
             const std::vector<std::uint32_t> sizes = FamilySizes(name);
             // In check mode each line's digest gives the size.
             if (!bits && check) {
-                options.Families.push_back(name == kSHA2Family ? kSHA2Family : kSHA3Family);
+                for (const std::string_view family : Families()) {
+                    if (family == name) options.Families.push_back(family);
+                }
                 continue;
             }
             if (!bits) {
@@ -206,7 +258,7 @@ int ResolveAlgorithms(const TWritten& written, bool check, TOptions& options, st
         options.Algorithms.push_back({row, row->Variable() && bits ? *bits : row->DefaultBits});
     }
     if (bits && !lengthUsed) {
-        return UsageError(err, "--length is only supported with --algorithm=shake128, shake256, keccak, sha2 or sha3");
+        return UsageError(err, "--length is only supported with --algorithm=" + JoinNames(LengthNames()));
     }
     options.LengthGiven = bits.has_value();
     return 0;
@@ -305,7 +357,7 @@ TParsed ParseOptions(int argc, char* const argv[], std::FILE* out, std::FILE* er
             case kStatus: options.Status = true, options.Quiet = options.Warn = false; break;
             case 'w': options.Warn = true, options.Quiet = options.Status = false; break;
             case kStrict: options.Strict = true; break;
-            case kHelp: std::fputs(kUsageText, out); return {std::nullopt, kExitOk};
+            case kHelp: std::fputs(UsageText().c_str(), out); return {std::nullopt, kExitOk};
             case kVersion: std::fputs(kVersionText, out); return {std::nullopt, kExitOk};
             default: return {std::nullopt, UsageError(err, "")};  // getopt_long has said why
         }

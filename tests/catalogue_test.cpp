@@ -46,6 +46,26 @@ TEST(Catalogue, SpongeRowsCarryTheRatesOfTheUnit) {
     }
 }
 
+// What the programs take from the rows: the families of cksum's --length,
+// the digests an untagged line is guessed to be, the nineteen of --all and
+// of multidigest's report, the default digest.
+TEST(Catalogue, WhatTheProgramsReadOffTheRows) {
+    std::string families, guessed, all, defaults;
+    for (const TDigestInfo& row : DigestCatalogue()) {
+        if (!row.Family.empty()) families += std::string(row.Family) + ":" + std::to_string(row.DigestBits) + " ";
+        if (row.Guessed) guessed += std::string(row.Name) + " ";
+        if (row.InAll) all += std::string(row.Name) + " ";
+        if (row.Default) defaults += std::string(row.Name) + " ";
+    }
+    EXPECT_EQ(families, "sha2:224 sha2:256 sha2:384 sha2:512 sha3:224 sha3:256 sha3:384 sha3:512 ");
+    EXPECT_EQ(guessed, "md5 sha1 sha224 sha256 sha384 sha512 ");
+    EXPECT_EQ(all,
+              "md5 sha1 sha224 sha256 sha384 sha512 sha512-224 sha512-256 keccak-224 keccak-256 keccak-384 "
+              "keccak-512 keccak sha3-224 sha3-256 sha3-384 sha3-512 shake128 shake256 ");
+    EXPECT_EQ(defaults, "sha256 ");
+    EXPECT_EQ(TMultiSet::All(256).Requests().size(), 19u);
+}
+
 TEST(Catalogue, NamesAndTagsAreUniqueAndFound) {
     std::set<std::string_view> names, tags;
     for (const TDigestInfo& row : DigestCatalogue()) {

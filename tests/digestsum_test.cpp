@@ -653,7 +653,7 @@ TEST(DigestsumOptions, RefuseBadRequestsWithTheReasonAndStatusOne) {
          "digestsum: invalid length: '160'\ndigestsum: the lengths of sha2 are 224, 256, 384 or 512\n"},
         {{"-a", "sha3"}, "digestsum: --algorithm=sha3 requires --length 224, 256, 384 or 512\n" + tryHelp},
         {{"-a", "sha256", "-l", "256"},
-         "digestsum: --length is only supported with --algorithm=shake128, shake256, keccak, sha2 or sha3\n" +
+         "digestsum: --length is only supported with --algorithm=keccak, shake128, shake256, sha2 or sha3\n" +
              tryHelp},
         {{"-a", "md5", "-a", "sha1", "--untagged"}, "digestsum: the --untagged option needs a single algorithm\n" + tryHelp},
         {{"--all", "-a", "md5"}, "digestsum: the --all and --algorithm options are mutually exclusive\n" + tryHelp},
