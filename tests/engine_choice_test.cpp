@@ -98,6 +98,15 @@ TEST(EngineChoice, EachFamilyUsesTheFirstEngineOfItsTableThatThisProcessorRuns) 
         {&engines::sha1Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::sha256Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::sha512Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
+        // BLAKE2 and BLAKE3
+        {&engines::blake2b, {portable}},
+        {&engines::blake2s, {portable}},
+        {&engines::blake3, {portable}},
+        {&engines::blake3Chunks, {portable}},
+        {&engines::blake3Parents, {portable}},
+        {&engines::blake2bLanes, {separate, portable}},
+        {&engines::blake2sLanes, {separate, portable}},
+        {&engines::blake3Lanes, {separate, portable}},
     };
     ASSERT_EQ(std::size(tables), engines::AllFamilies().size()) << "a family without a table here";
     for (const Table& table : tables) {

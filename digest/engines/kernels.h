@@ -74,6 +74,29 @@ void SHA512LanesPortable(std::uint64_t* const* states, const std::uint8_t* const
 void SHA512LanesSeparate(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                          std::size_t count) noexcept;
 
+// BLAKE2 and BLAKE3 (the shapes CompressBLAKE2, CompressBLAKE3,
+// HashBLAKE3Chunks, HashBLAKE3Parents and the lanes of registry.h): the
+// engines that run everywhere.
+template <class W>
+struct BLAKE2Lane;
+struct BLAKE3Lane;
+void BLAKE2bPortable(std::uint64_t* h, std::uint64_t* t, const std::uint8_t* blocks, std::size_t count,
+                     std::size_t increment, bool last) noexcept;
+void BLAKE2sPortable(std::uint32_t* h, std::uint32_t* t, const std::uint8_t* blocks, std::size_t count,
+                     std::size_t increment, bool last) noexcept;
+void BLAKE2bLanesPortable(const BLAKE2Lane<std::uint64_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE2bLanesSeparate(const BLAKE2Lane<std::uint64_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE2sLanesPortable(const BLAKE2Lane<std::uint32_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE2sLanesSeparate(const BLAKE2Lane<std::uint32_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE3Portable(const std::uint32_t* cv, const std::uint8_t* block, std::uint64_t counter,
+                    std::uint32_t blockLength, std::uint32_t flags, std::uint32_t* out) noexcept;
+void BLAKE3ChunksPortable(const std::uint8_t* input, std::size_t chunks, const std::uint32_t* key,
+                          std::uint64_t counter, std::uint32_t flags, std::uint32_t* cvs) noexcept;
+void BLAKE3ParentsPortable(const std::uint32_t* cvs, std::size_t parents, const std::uint32_t* key,
+                           std::uint32_t flags, std::uint32_t* out) noexcept;
+void BLAKE3LanesPortable(const BLAKE3Lane* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE3LanesSeparate(const BLAKE3Lane* lanes, std::size_t laneCount, std::size_t count) noexcept;
+
 #if DIGEST_X86_ENGINES
 void SHA1ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA256ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;

@@ -15,6 +15,10 @@ constexpr Lanes32 sha1LanesSeparate{8, 0, 0, SHA1LanesSeparate};
 constexpr Lanes32 sha256LanesSeparate{8, 0, 0, SHA256LanesSeparate};
 constexpr Lanes64 sha512LanesSeparate{4, 0, 0, SHA512LanesSeparate};
 
+constexpr BLAKE2Lanes<std::uint64_t> blake2bLanesSeparate{8, 0, BLAKE2bLanesSeparate};
+constexpr BLAKE2Lanes<std::uint32_t> blake2sLanesSeparate{16, 0, BLAKE2sLanesSeparate};
+constexpr BLAKE3Lanes blake3LanesSeparate{16, 0, BLAKE3LanesSeparate};
+
 namespace {
 
 bool Always(const cpu::Features&) { return true; }
@@ -157,6 +161,42 @@ constexpr Engine<Lanes64> kSHA512Lanes[] = {
     {"portable", Always, {4, 0, 0, SHA512LanesPortable}},
 };
 
+// BLAKE2 and BLAKE3.
+constexpr Engine<CompressBLAKE2<std::uint64_t>> kBLAKE2b[] = {
+    {"portable", Always, BLAKE2bPortable},
+};
+
+constexpr Engine<CompressBLAKE2<std::uint32_t>> kBLAKE2s[] = {
+    {"portable", Always, BLAKE2sPortable},
+};
+
+constexpr Engine<CompressBLAKE3> kBLAKE3[] = {
+    {"portable", Always, BLAKE3Portable},
+};
+
+constexpr Engine<HashBLAKE3Chunks> kBLAKE3Chunks[] = {
+    {"portable", Always, BLAKE3ChunksPortable},
+};
+
+constexpr Engine<HashBLAKE3Parents> kBLAKE3Parents[] = {
+    {"portable", Always, BLAKE3ParentsPortable},
+};
+
+constexpr Engine<BLAKE2Lanes<std::uint64_t>> kBLAKE2bLanes[] = {
+    {"separate", Always, blake2bLanesSeparate},
+    {"portable", Always, {8, 0, BLAKE2bLanesPortable}},
+};
+
+constexpr Engine<BLAKE2Lanes<std::uint32_t>> kBLAKE2sLanes[] = {
+    {"separate", Always, blake2sLanesSeparate},
+    {"portable", Always, {16, 0, BLAKE2sLanesPortable}},
+};
+
+constexpr Engine<BLAKE3Lanes> kBLAKE3Lanes[] = {
+    {"separate", Always, blake3LanesSeparate},
+    {"portable", Always, {16, 0, BLAKE3LanesPortable}},
+};
+
 }  // namespace
 
 // One row per family: its name, its shape and its engines.
@@ -175,13 +215,24 @@ constinit Family<Lanes32> md5Lanes{"MD5Lanes", kMD5Lanes};
 constinit Family<Lanes32> sha1Lanes{"SHA1Lanes", kSHA1Lanes};
 constinit Family<Lanes32> sha256Lanes{"SHA256Lanes", kSHA256Lanes};
 constinit Family<Lanes64> sha512Lanes{"SHA512Lanes", kSHA512Lanes};
+constinit Family<CompressBLAKE2<std::uint64_t>> blake2b{"BLAKE2b", kBLAKE2b};
+constinit Family<CompressBLAKE2<std::uint32_t>> blake2s{"BLAKE2s", kBLAKE2s};
+constinit Family<CompressBLAKE3> blake3{"BLAKE3", kBLAKE3};
+constinit Family<HashBLAKE3Chunks> blake3Chunks{"BLAKE3Chunks", kBLAKE3Chunks};
+constinit Family<HashBLAKE3Parents> blake3Parents{"BLAKE3Parents", kBLAKE3Parents};
+constinit Family<BLAKE2Lanes<std::uint64_t>> blake2bLanes{"BLAKE2bLanes", kBLAKE2bLanes};
+constinit Family<BLAKE2Lanes<std::uint32_t>> blake2sLanes{"BLAKE2sLanes", kBLAKE2sLanes};
+constinit Family<BLAKE3Lanes> blake3Lanes{"BLAKE3Lanes", kBLAKE3Lanes};
 
 namespace {
 
 FamilyControl* const kAllFamilies[] = {&md5,          &sha1,          &sha256,        &sha512,
                                       &keccak,       &sha256Shared,  &sha512Shared,  &keccakSponges,
                                       &mixed,        &spongesWithSHA, &md5WithSHA512, &md5Lanes,      &sha1Lanes,     &sha256Lanes,
-                                      &sha512Lanes};
+                                      &sha512Lanes,
+                                      // BLAKE2 and BLAKE3
+                                      &blake2b, &blake2s, &blake3, &blake3Chunks, &blake3Parents, &blake2bLanes,
+                                      &blake2sLanes, &blake3Lanes};
 
 }  // namespace
 
