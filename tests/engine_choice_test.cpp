@@ -27,6 +27,7 @@ struct Offered {
     bool bmi = false;        // BMI1 and BMI2
     bool avx512 = false;
     bool avx2 = false;
+    bool sse41 = false;      // SSE4.1 and SSSE3
 };
 
 Offered ReadOffered() {
@@ -54,6 +55,7 @@ Offered ReadOffered() {
     o.avx512 = o.avx2 && (xcr0 & 0xE6) == 0xE6 && avx512f && avx512vl;
     o.bmi = bmi1 && bmi2;
     o.shaNi = sha && ssse3 && sse41;
+    o.sse41 = ssse3 && sse41;
     o.avx2Bmi2 = o.avx2 && o.bmi;
     o.avx512Bmi2 = o.avx512 && o.bmi;
 #endif
@@ -99,14 +101,16 @@ TEST(EngineChoice, EachFamilyUsesTheFirstEngineOfItsTableThatThisProcessorRuns) 
         {&engines::sha256Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::sha512Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         // BLAKE2 and BLAKE3
-        {&engines::blake2b, {portable}},
-        {&engines::blake2s, {portable}},
-        {&engines::blake3, {portable}},
-        {&engines::blake3Chunks, {portable}},
-        {&engines::blake3Parents, {portable}},
+        {&engines::blake2b, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, portable}},
+        {&engines::blake2s, {{"avx512", x86, o.avx512}, {"sse41", x86, o.sse41}, portable}},
+        {&engines::blake3, {{"avx512", x86, o.avx512}, {"sse41", x86, o.sse41}, portable}},
+        {&engines::blake3Chunks,
+         {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, {"sse41", x86, o.sse41}, portable}},
+        {&engines::blake3Parents,
+         {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, {"sse41", x86, o.sse41}, portable}},
         {&engines::blake2bLanes, {separate, portable}},
         {&engines::blake2sLanes, {separate, portable}},
-        {&engines::blake3Lanes, {separate, portable}},
+        {&engines::blake3Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
     };
     ASSERT_EQ(std::size(tables), engines::AllFamilies().size()) << "a family without a table here";
     for (const Table& table : tables) {

@@ -33,6 +33,12 @@ inline constexpr std::uint8_t kBLAKE2Sigma[10][16] = {
     {10, 2, 8, 4, 7, 6, 1, 5, 15, 11, 9, 14, 3, 12, 13, 0},
 };
 
+// The schedule as one type, for code that takes a schedule as a parameter.
+struct BLAKE2Schedule {
+    static constexpr std::size_t kCount = 10;
+    static constexpr const std::uint8_t (&kRows)[10][16] = kBLAKE2Sigma;
+};
+
 // Rounds and the right-rotation counts R1 to R4 of G.
 inline constexpr std::size_t kBLAKE2bRounds = 12;
 inline constexpr std::size_t kBLAKE2sRounds = 10;

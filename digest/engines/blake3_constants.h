@@ -34,6 +34,12 @@ inline constexpr auto kBLAKE3Schedule = [] {
     return table;
 }();
 
+// The schedule as one type, for code that takes a schedule as a parameter.
+struct BLAKE3Schedule {
+    static constexpr std::size_t kCount = kBLAKE3Rounds;
+    static constexpr const std::uint8_t (&kRows)[kBLAKE3Rounds][16] = kBLAKE3Schedule.rows;
+};
+
 // The domain flags of a compression.
 inline constexpr std::uint32_t kBLAKE3ChunkStart = 1;
 inline constexpr std::uint32_t kBLAKE3ChunkEnd = 2;

@@ -144,6 +144,37 @@ void SHA256LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* me
                      std::size_t count) noexcept;
 void SHA512LanesAvx2(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                      std::size_t count) noexcept;
+// BLAKE2b and BLAKE2s (the shape CompressBLAKE2 of registry.h), one
+// message's blocks on the rows of the state in vector registers.
+void BLAKE2bAvx2(std::uint64_t* h, std::uint64_t* t, const std::uint8_t* blocks, std::size_t count,
+                 std::size_t increment, bool last) noexcept;
+void BLAKE2bAvx512(std::uint64_t* h, std::uint64_t* t, const std::uint8_t* blocks, std::size_t count,
+                   std::size_t increment, bool last) noexcept;
+void BLAKE2sSse41(std::uint32_t* h, std::uint32_t* t, const std::uint8_t* blocks, std::size_t count,
+                  std::size_t increment, bool last) noexcept;
+void BLAKE2sAvx512(std::uint32_t* h, std::uint32_t* t, const std::uint8_t* blocks, std::size_t count,
+                   std::size_t increment, bool last) noexcept;
+// BLAKE3 (the shapes CompressBLAKE3, HashBLAKE3Chunks, HashBLAKE3Parents
+// and the lanes of registry.h): chunks, parents and lanes 16, 8 or 4 at a
+// time, one per vector lane, by instruction set.
+void BLAKE3Sse41(const std::uint32_t* cv, const std::uint8_t* block, std::uint64_t counter, std::uint32_t blockLength,
+                 std::uint32_t flags, std::uint32_t* out) noexcept;
+void BLAKE3Avx512(const std::uint32_t* cv, const std::uint8_t* block, std::uint64_t counter,
+                  std::uint32_t blockLength, std::uint32_t flags, std::uint32_t* out) noexcept;
+void BLAKE3ChunksSse41(const std::uint8_t* input, std::size_t chunks, const std::uint32_t* key, std::uint64_t counter,
+                       std::uint32_t flags, std::uint32_t* cvs) noexcept;
+void BLAKE3ChunksAvx2(const std::uint8_t* input, std::size_t chunks, const std::uint32_t* key, std::uint64_t counter,
+                      std::uint32_t flags, std::uint32_t* cvs) noexcept;
+void BLAKE3ChunksAvx512(const std::uint8_t* input, std::size_t chunks, const std::uint32_t* key,
+                        std::uint64_t counter, std::uint32_t flags, std::uint32_t* cvs) noexcept;
+void BLAKE3ParentsSse41(const std::uint32_t* cvs, std::size_t parents, const std::uint32_t* key, std::uint32_t flags,
+                        std::uint32_t* out) noexcept;
+void BLAKE3ParentsAvx2(const std::uint32_t* cvs, std::size_t parents, const std::uint32_t* key, std::uint32_t flags,
+                       std::uint32_t* out) noexcept;
+void BLAKE3ParentsAvx512(const std::uint32_t* cvs, std::size_t parents, const std::uint32_t* key,
+                         std::uint32_t flags, std::uint32_t* out) noexcept;
+void BLAKE3LanesAvx2(const BLAKE3Lane* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE3LanesAvx512(const BLAKE3Lane* lanes, std::size_t laneCount, std::size_t count) noexcept;
 #endif
 
 }  // namespace digest::engines

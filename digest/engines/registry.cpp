@@ -31,6 +31,7 @@ bool HasBmi(const cpu::Features& f) { return f.bmi1 && f.bmi2; }
 bool HasAvx512(const cpu::Features& f) { return f.avx512; }
 bool HasAvx512ShaNi(const cpu::Features& f) { return f.avx512 && HasShaNi(f); }
 bool HasAvx2(const cpu::Features& f) { return f.avx2; }
+bool HasSse41(const cpu::Features& f) { return f.sse41 && f.ssse3; }
 #endif
 
 constexpr Engine<Compress32> kMD5[] = {
@@ -163,22 +164,44 @@ constexpr Engine<Lanes64> kSHA512Lanes[] = {
 
 // BLAKE2 and BLAKE3.
 constexpr Engine<CompressBLAKE2<std::uint64_t>> kBLAKE2b[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, BLAKE2bAvx512},
+    {"avx2", HasAvx2, BLAKE2bAvx2},
+#endif
     {"portable", Always, BLAKE2bPortable},
 };
 
 constexpr Engine<CompressBLAKE2<std::uint32_t>> kBLAKE2s[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, BLAKE2sAvx512},
+    {"sse41", HasSse41, BLAKE2sSse41},
+#endif
     {"portable", Always, BLAKE2sPortable},
 };
 
 constexpr Engine<CompressBLAKE3> kBLAKE3[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, BLAKE3Avx512},
+    {"sse41", HasSse41, BLAKE3Sse41},
+#endif
     {"portable", Always, BLAKE3Portable},
 };
 
 constexpr Engine<HashBLAKE3Chunks> kBLAKE3Chunks[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, BLAKE3ChunksAvx512},
+    {"avx2", HasAvx2, BLAKE3ChunksAvx2},
+    {"sse41", HasSse41, BLAKE3ChunksSse41},
+#endif
     {"portable", Always, BLAKE3ChunksPortable},
 };
 
 constexpr Engine<HashBLAKE3Parents> kBLAKE3Parents[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, BLAKE3ParentsAvx512},
+    {"avx2", HasAvx2, BLAKE3ParentsAvx2},
+    {"sse41", HasSse41, BLAKE3ParentsSse41},
+#endif
     {"portable", Always, BLAKE3ParentsPortable},
 };
 
@@ -193,6 +216,10 @@ constexpr Engine<BLAKE2Lanes<std::uint32_t>> kBLAKE2sLanes[] = {
 };
 
 constexpr Engine<BLAKE3Lanes> kBLAKE3Lanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {16, 0, BLAKE3LanesAvx512}},
+    {"avx2", HasAvx2, {8, 0, BLAKE3LanesAvx2}},
+#endif
     {"separate", Always, blake3LanesSeparate},
     {"portable", Always, {16, 0, BLAKE3LanesPortable}},
 };
