@@ -108,8 +108,8 @@ TEST(EngineChoice, EachFamilyUsesTheFirstEngineOfItsTableThatThisProcessorRuns) 
          {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, {"sse41", x86, o.sse41}, portable}},
         {&engines::blake3Parents,
          {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, {"sse41", x86, o.sse41}, portable}},
-        {&engines::blake2bLanes, {separate, portable}},
-        {&engines::blake2sLanes, {separate, portable}},
+        {&engines::blake2bLanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
+        {&engines::blake2sLanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::blake3Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
     };
     ASSERT_EQ(std::size(tables), engines::AllFamilies().size()) << "a family without a table here";

@@ -154,6 +154,13 @@ void BLAKE2sSse41(std::uint32_t* h, std::uint32_t* t, const std::uint8_t* blocks
                   std::size_t increment, bool last) noexcept;
 void BLAKE2sAvx512(std::uint32_t* h, std::uint32_t* t, const std::uint8_t* blocks, std::size_t count,
                    std::size_t increment, bool last) noexcept;
+// Several BLAKE2 messages at once, one per vector lane (the shape
+// CompressBLAKE2Lanes): eight or four BLAKE2b messages, sixteen or eight
+// BLAKE2s messages.
+void BLAKE2bLanesAvx512(const BLAKE2Lane<std::uint64_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE2bLanesAvx2(const BLAKE2Lane<std::uint64_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE2sLanesAvx512(const BLAKE2Lane<std::uint32_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE2sLanesAvx2(const BLAKE2Lane<std::uint32_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
 // BLAKE3 (the shapes CompressBLAKE3, HashBLAKE3Chunks, HashBLAKE3Parents
 // and the lanes of registry.h): chunks, parents and lanes 16, 8 or 4 at a
 // time, one per vector lane, by instruction set.

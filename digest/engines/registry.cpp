@@ -162,7 +162,12 @@ constexpr Engine<Lanes64> kSHA512Lanes[] = {
     {"portable", Always, {4, 0, 0, SHA512LanesPortable}},
 };
 
-// BLAKE2 and BLAKE3.
+// BLAKE2 and BLAKE3. A single BLAKE2 message is a chain of dependent
+// rounds that no engine can share out; its vector engines hold the state's
+// rows in registers. BLAKE3's chunks and parents go side by side, one per
+// lane. The lanes engines' fewest messages are read off blake_bench's
+// 4000x4KiB runs against the chosen single engine (BLAKE3's one-block
+// engine for its chunks).
 constexpr Engine<CompressBLAKE2<std::uint64_t>> kBLAKE2b[] = {
 #if DIGEST_X86_ENGINES
     {"avx512", HasAvx512, BLAKE2bAvx512},
@@ -206,19 +211,27 @@ constexpr Engine<HashBLAKE3Parents> kBLAKE3Parents[] = {
 };
 
 constexpr Engine<BLAKE2Lanes<std::uint64_t>> kBLAKE2bLanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {8, 3, BLAKE2bLanesAvx512}},
+    {"avx2", HasAvx2, {4, 3, BLAKE2bLanesAvx2}},
+#endif
     {"separate", Always, blake2bLanesSeparate},
     {"portable", Always, {8, 0, BLAKE2bLanesPortable}},
 };
 
 constexpr Engine<BLAKE2Lanes<std::uint32_t>> kBLAKE2sLanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {16, 3, BLAKE2sLanesAvx512}},
+    {"avx2", HasAvx2, {8, 3, BLAKE2sLanesAvx2}},
+#endif
     {"separate", Always, blake2sLanesSeparate},
     {"portable", Always, {16, 0, BLAKE2sLanesPortable}},
 };
 
 constexpr Engine<BLAKE3Lanes> kBLAKE3Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {16, 0, BLAKE3LanesAvx512}},
-    {"avx2", HasAvx2, {8, 0, BLAKE3LanesAvx2}},
+    {"avx512", HasAvx512, {16, 3, BLAKE3LanesAvx512}},
+    {"avx2", HasAvx2, {8, 3, BLAKE3LanesAvx2}},
 #endif
     {"separate", Always, blake3LanesSeparate},
     {"portable", Always, {16, 0, BLAKE3LanesPortable}},

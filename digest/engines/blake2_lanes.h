@@ -1,0 +1,136 @@
+// BLAKE2b or BLAKE2s on several messages at once, one per lane of a vector
+// register (the shape CompressBLAKE2Lanes of registry.h): word j of every
+// lane's state in one vector, the byte counters in two, each block's sixteen
+// message words transposed into sixteen more. An engine file puts it
+// together with one instruction set's vector operations (lanes_avx512.h,
+// lanes_avx2.h) and their way of carrying the counter's low word into its
+// high one, compiled with its own flags; internal linkage, like everything
+// the engine files share (see kernels.h).
+//
+// Up to O::kWidth lanes; the lanes past the live ones compute lane 0's
+// blocks a second time and are dropped, so that nothing is read or written
+// beyond the live lanes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "digest/engines/blake2_constants.h"
+#include "digest/engines/registry.h"
+
+namespace digest::engines {
+
+namespace {
+
+namespace blake2_lanes {
+
+// `O`: the vector operations (Set, Add, Xor, Ror, LoadU, StoreU, LoadBlock)
+// on words of the function's width; `Carry::Add(low, high, step)`: the
+// counters advanced by `step`, lane by lane, with the carry.
+template <class O, class Carry>
+struct Kernel {
+    using V = typename O::V;
+    using W = typename O::Word;
+    static constexpr std::size_t kWidth = O::kWidth;
+    static constexpr bool kWide = sizeof(W) == 8;
+    static constexpr std::size_t kBlock = 16 * sizeof(W);
+    static constexpr std::size_t kRounds = kWide ? kBLAKE2bRounds : kBLAKE2sRounds;
+    static constexpr const unsigned (&kRotations)[4] = kWide ? kBLAKE2bRotations : kBLAKE2sRotations;
+
+    [[gnu::always_inline]] static const W& IV(std::size_t i) {
+        if constexpr (kWide) {
+            return kBLAKE2bIV[i];
+        } else {
+            return kBLAKE2sIV[i];
+        }
+    }
+
+    [[gnu::always_inline]] static void G(V& a, V& b, V& c, V& d, const V& x, const V& y) {
+        a = O::Add(O::Add(a, x), b);
+        d = O::template Ror<kRotations[0]>(O::Xor(d, a));
+        c = O::Add(c, d);
+        b = O::template Ror<kRotations[1]>(O::Xor(b, c));
+        a = O::Add(O::Add(a, y), b);
+        d = O::template Ror<kRotations[2]>(O::Xor(d, a));
+        c = O::Add(c, d);
+        b = O::template Ror<kRotations[3]>(O::Xor(b, c));
+    }
+
+    template <std::size_t R>
+    [[gnu::always_inline]] static void Round(V (&v)[16], const V (&m)[16]) {
+        constexpr const std::uint8_t(&s)[16] = kBLAKE2Sigma[R % 10];
+        G(v[0], v[4], v[8], v[12], m[s[0]], m[s[1]]);
+        G(v[1], v[5], v[9], v[13], m[s[2]], m[s[3]]);
+        G(v[2], v[6], v[10], v[14], m[s[4]], m[s[5]]);
+        G(v[3], v[7], v[11], v[15], m[s[6]], m[s[7]]);
+        G(v[0], v[5], v[10], v[15], m[s[8]], m[s[9]]);
+        G(v[1], v[6], v[11], v[12], m[s[10]], m[s[11]]);
+        G(v[2], v[7], v[8], v[13], m[s[12]], m[s[13]]);
+        G(v[3], v[4], v[9], v[14], m[s[14]], m[s[15]]);
+    }
+
+    // The rounds written out, so that every message word is a register
+    // known at compile time.
+    template <std::size_t... R>
+    [[gnu::always_inline]] static void Rounds(V (&v)[16], const V (&m)[16], std::index_sequence<R...>) {
+        (Round<R>(v, m), ...);
+    }
+
+    [[gnu::always_inline]] static void Run(const BLAKE2Lane<W>* table, std::size_t lanes, std::size_t count) {
+        const std::uint8_t* rows[kWidth];
+        W columns[8][kWidth], low[kWidth], high[kWidth], lastStep[kWidth], lastFlag[kWidth];
+        for (std::size_t i = 0; i < kWidth; ++i) {
+            const BLAKE2Lane<W>& lane = table[i < lanes ? i : 0];
+            rows[i] = lane.blocks;
+            for (std::size_t j = 0; j < 8; ++j) columns[j][i] = lane.h[j];
+            low[i] = lane.t[0];
+            high[i] = lane.t[1];
+            lastStep[i] = lane.last ? static_cast<W>(lane.lastBytes) : static_cast<W>(kBlock);
+            lastFlag[i] = lane.last ? ~W{0} : W{0};
+        }
+        V h[8];
+        for (std::size_t j = 0; j < 8; ++j) h[j] = O::LoadU(columns[j]);
+        V t0 = O::LoadU(low), t1 = O::LoadU(high);
+        const V step = O::Set(static_cast<W>(kBlock)), zero = O::Set(W{0});
+        for (std::size_t b = 0; b < count; ++b) {
+            V m[16];
+            O::LoadBlock(rows, m);
+            for (const std::uint8_t*& row : rows) row += kBlock;
+            const bool isLast = b + 1 == count;
+            Carry::Add(t0, t1, isLast ? O::LoadU(lastStep) : step);
+            V v[16] = {h[0],
+                       h[1],
+                       h[2],
+                       h[3],
+                       h[4],
+                       h[5],
+                       h[6],
+                       h[7],
+                       O::Set(IV(0)),
+                       O::Set(IV(1)),
+                       O::Set(IV(2)),
+                       O::Set(IV(3)),
+                       O::Xor(O::Set(IV(4)), t0),
+                       O::Xor(O::Set(IV(5)), t1),
+                       O::Xor(O::Set(IV(6)), isLast ? O::LoadU(lastFlag) : zero),
+                       O::Set(IV(7))};
+            Rounds(v, m, std::make_index_sequence<kRounds>{});
+            for (std::size_t j = 0; j < 8; ++j) h[j] = O::Xor(h[j], O::Xor(v[j], v[j + 8]));
+        }
+        for (std::size_t j = 0; j < 8; ++j) O::StoreU(columns[j], h[j]);
+        O::StoreU(low, t0);
+        O::StoreU(high, t1);
+        for (std::size_t i = 0; i < lanes; ++i) {
+            for (std::size_t j = 0; j < 8; ++j) table[i].h[j] = columns[j][i];
+            table[i].t[0] = low[i];
+            table[i].t[1] = high[i];
+        }
+    }
+};
+
+}  // namespace blake2_lanes
+
+}  // namespace
+
+}  // namespace digest::engines
