@@ -81,6 +81,17 @@ std::vector<std::uint8_t> AllocateOutput(std::size_t size) {
     }
 }
 
+// Runs the work of an entry point: memory that cannot be had inside (the
+// stream's own, a file name's copy) is the library's EOutOfMemory.
+template <class Work>
+auto OutOfMemoryAsError(Work&& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
+
 // Calls f(words, family) with the state's words and its compression family.
 template <class F>
 decltype(auto) WithWords(TBLAKE2State& state, F&& f) {
@@ -282,14 +293,17 @@ TBLAKE2Hash StreamBLAKE2(TBLAKE2HashSize HashSize, TStream* Stream, std::uint32_
                          std::string_view Key) {
     TStream& stream = RequireStream(Stream, "StreamBLAKE2");
     // Every argument is checked before the stream is touched.
-    return AbsorbStream(InitialBLAKE2State(HashSize, HashBits, Key), stream, Count);
+    const TBLAKE2State state = InitialBLAKE2State(HashSize, HashBits, Key);
+    return OutOfMemoryAsError([&] { return AbsorbStream(state, stream, Count); });
 }
 
 TBLAKE2Hash FileBLAKE2(TBLAKE2HashSize HashSize, const std::string& FileName, std::uint32_t HashBits,
                        std::string_view Key) {
     const TBLAKE2State state = InitialBLAKE2State(HashSize, HashBits, Key);
-    TFileStream stream(FileName);
-    return AbsorbStream(state, stream, -1);
+    return OutOfMemoryAsError([&] {
+        TFileStream stream(FileName);
+        return AbsorbStream(state, stream, -1);
+    });
 }
 
 TBLAKE2Context InitBLAKE2(TBLAKE2HashSize HashSize, std::uint32_t HashBits, std::string_view Key) {

@@ -207,8 +207,8 @@ TBLAKE3Hash StreamBLAKE3(TBLAKE3Mode Mode, TStream* Stream, std::uint32_t HashBi
 TBLAKE3Hash FileBLAKE3(TBLAKE3Mode Mode, const std::string& FileName, std::uint32_t HashBits, std::string_view Key,
                        unsigned Threads) {
     Request request = Prepare(Mode, HashBits, Key, "FileBLAKE3");
-    TFileStream stream(FileName);
     return OutOfMemoryAsError([&] {
+        TFileStream stream(FileName);
         const blake3::Ways ways = Ways();
         return Output(request, request.tree.Read(stream, -1, kPiece, Threads, ways), ways.compress);
     });
