@@ -192,15 +192,22 @@ TYPED_TEST(BLAKE2Unit, LengthAndKeyRules) {
     MemoryStream stream(PatternBytes(10));
     stream.SetPosition(3);
     const std::string initial = "InitialBLAKE2State: ";
-    for (const auto& [bits, key, message] :
-         {std::tuple<std::uint32_t, std::string, std::string>{12, "", "HashBits must be divisible by 8."},
-          {8 * U::kMaxBytes + 8, "", "HashBits must be at most " + maxBits + "."},
-          {0, tooLongKey, "Key must be at most " + maxKey + " bytes."}}) {
-        ExpectError([&] { InitialBLAKE2State(U::kSize, bits, key); }, "Exception", initial + message);
-        ExpectError([&] { MemoryBLAKE2(U::kSize, "abc", 3, bits, key); }, "Exception", initial + message);
-        ExpectError([&] { InitBLAKE2(U::kSize, bits, key); }, "Exception", initial + message);
-        ExpectError([&] { StreamBLAKE2(U::kSize, &stream, bits, -1, key); }, "Exception", initial + message);
-        ExpectError([&] { FileBLAKE2(U::kSize, "/nonexistent", bits, key); }, "Exception", initial + message);
+    struct Case {
+        std::uint32_t bits;
+        std::string key, message;
+    };
+    const Case cases[] = {
+        {12, "", "HashBits must be divisible by 8."},
+        {static_cast<std::uint32_t>(8 * U::kMaxBytes + 8), "", "HashBits must be at most " + maxBits + "."},
+        {0, tooLongKey, "Key must be at most " + maxKey + " bytes."},
+    };
+    for (const Case& c : cases) {
+        const std::string text = initial + c.message;
+        ExpectError([&] { InitialBLAKE2State(U::kSize, c.bits, c.key); }, "Exception", text);
+        ExpectError([&] { MemoryBLAKE2(U::kSize, "abc", 3, c.bits, c.key); }, "Exception", text);
+        ExpectError([&] { InitBLAKE2(U::kSize, c.bits, c.key); }, "Exception", text);
+        ExpectError([&] { StreamBLAKE2(U::kSize, &stream, c.bits, -1, c.key); }, "Exception", text);
+        ExpectError([&] { FileBLAKE2(U::kSize, "/nonexistent", c.bits, c.key); }, "Exception", text);
     }
     EXPECT_TRUE(stream.Requests().empty());
     EXPECT_EQ(stream.Position(), 3) << "a rejected call leaves the stream as it was";

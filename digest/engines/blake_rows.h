@@ -100,11 +100,7 @@ struct Rows32 {
     // The same with each word broadcast from memory (a load, no shuffle),
     // the four put together by blends (AVX2's vpbroadcastd and vpblendd).
     [[gnu::always_inline]] static Words128 Broadcast(const std::uint32_t* m, const std::uint8_t* s) {
-        const auto at = [&](std::size_t lane) {
-            V x;
-            asm("vpbroadcastd %1, %0" : "=x"(x) : "m"(m[s[kLaneInputs[lane]]]));
-            return x;
-        };
+        const auto at = [&](std::size_t lane) { return _mm_set1_epi32(static_cast<int>(m[s[kLaneInputs[lane]]])); };
         const auto four = [&](std::size_t lane) {
             return _mm_blend_epi32(_mm_blend_epi32(at(lane), at(lane + 1), 0x2), _mm_blend_epi32(at(lane + 2), at(lane + 3), 0x8),
                                    0xC);
@@ -151,9 +147,7 @@ struct Rows64 {
     // four of a register put together by blends.
     [[gnu::always_inline]] static Words256 Broadcast(const std::uint64_t* m, const std::uint8_t* s) {
         const auto at = [&](std::size_t lane) {
-            V x;
-            asm("vpbroadcastq %1, %0" : "=x"(x) : "m"(m[s[kLaneInputs[lane]]]));
-            return x;
+            return _mm256_set1_epi64x(static_cast<long long>(m[s[kLaneInputs[lane]]]));
         };
         const auto four = [&](std::size_t lane) {
             return _mm256_blend_epi32(_mm256_blend_epi32(at(lane), at(lane + 1), 0x0C),
