@@ -135,7 +135,7 @@ const bool kRegistered = [] {
     RegisterEngines(engines::blake2s, Blake2s);
     RegisterEngines(engines::blake3Chunks, Blake3);
     for (std::int64_t size : kSizes) {
-        const std::string s = "/" + SizeName(size);
+        const std::string s = std::string("/").append(SizeName(size));
         RegisterMemory("ours/BLAKE2b-512" + s, size, Blake2b);
         RegisterOpenSsl("openssl/BLAKE2b-512" + s, size, "BLAKE2B512");
         RegisterMemory("libb2/BLAKE2b-512" + s, size, Libb2b);
