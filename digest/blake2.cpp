@@ -15,11 +15,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "digest/bits.h"
 #include "digest/core/buffers.h"
-#include "digest/core/hex.h"
+#include "digest/core/byte_digest.h"
 #include "digest/core/stream_loop.h"
 #include "digest/core/wide_string.h"
 #include "digest/engines/blake2_constants.h"
@@ -71,25 +70,6 @@ const Function& RequireConsistentState(const TBLAKE2State& state, const char* en
                         ").");
     }
     return function;
-}
-
-std::vector<std::uint8_t> AllocateOutput(std::size_t size) {
-    try {
-        return std::vector<std::uint8_t>(size);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    }
-}
-
-// Runs the work of an entry point: memory that cannot be had inside (the
-// stream's own, a file name's copy) is the library's EOutOfMemory.
-template <class Work>
-auto OutOfMemoryAsError(Work&& work) -> decltype(work()) {
-    try {
-        return work();
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    }
 }
 
 // Calls f(words, family) with the state's words and its compression family.
@@ -185,47 +165,27 @@ TBLAKE2State InitialBLAKE2State(TBLAKE2HashSize HashSize, std::uint32_t HashBits
     return state;
 }
 
-std::string BLAKE2ToStr(const TBLAKE2Hash& Hash) { return BytesToHex(Hash.Data.data(), Hash.Data.size()); }
+std::string BLAKE2ToStr(const TBLAKE2Hash& Hash) { return bytes::ToStr(Hash); }
 
 TBLAKE2Hash StrToBLAKE2(TBLAKE2HashSize HashSize, const std::string& Str) {
     const Function* function = FindFunction(HashSize);
     if (function == nullptr) {
         throw Exception("StrToBLAKE2: Unknown source hash size (" + Ordinal(HashSize) + ").");
     }
-    const std::size_t digits = std::clamp<std::size_t>(Str.size() / 2 * 2, 2, function->maxBits / 4);
-    TBLAKE2Hash hash;
-    hash.HashSize = HashSize;
-    hash.HashBits = static_cast<std::uint32_t>(digits * 4);
-    hash.Data = AllocateOutput(digits / 2);
-    ParseHexGroups(Str, digits, digits, 2, hash.Data.data());
-    return hash;
+    return bytes::Parse(&TBLAKE2Hash::HashSize, HashSize, Str, bytes::TextDigits(Str, function->maxBits / 8));
 }
 
 bool TryStrToBLAKE2(TBLAKE2HashSize HashSize, const std::string& Str, TBLAKE2Hash& Hash) {
-    try {
-        Hash = StrToBLAKE2(HashSize, Str);
-        return true;
-    } catch (...) {
-        Hash.HashBits = 0;
-        Hash.Data.clear();
-        return false;
-    }
+    return bytes::TryParse([&] { return StrToBLAKE2(HashSize, Str); }, Hash);
 }
 
 TBLAKE2Hash StrToBLAKE2Def(TBLAKE2HashSize HashSize, const std::string& Str, const TBLAKE2Hash& Default) {
-    TBLAKE2Hash result;
-    return TryStrToBLAKE2(HashSize, Str, result) ? result : Default;
+    return bytes::ParseOr([&] { return StrToBLAKE2(HashSize, Str); }, Default);
 }
 
-int CompareBLAKE2(const TBLAKE2Hash& A, const TBLAKE2Hash& B) {
-    const auto order = std::lexicographical_compare_three_way(A.Data.begin(), A.Data.end(), B.Data.begin(),
-                                                              B.Data.end());
-    return order > 0 ? -1 : order < 0 ? 1 : 0;
-}
+int CompareBLAKE2(const TBLAKE2Hash& A, const TBLAKE2Hash& B) { return bytes::Compare(A, B); }
 
-bool SameBLAKE2(const TBLAKE2Hash& A, const TBLAKE2Hash& B) {
-    return A.HashSize == B.HashSize && A.HashBits == B.HashBits && A.Data == B.Data;
-}
+bool SameBLAKE2(const TBLAKE2Hash& A, const TBLAKE2Hash& B) { return bytes::Same(&TBLAKE2Hash::HashSize, A, B); }
 
 TBLAKE2Hash BinaryCorrectBLAKE2(const TBLAKE2Hash& Hash) { return Hash; }
 
@@ -262,7 +222,7 @@ TBLAKE2Hash LastBufferBLAKE2(TBLAKE2State State, const void* Buffer, std::size_t
     TBLAKE2Hash hash;
     hash.HashSize = State.HashSize;
     hash.HashBits = State.HashBits;
-    hash.Data = AllocateOutput(State.HashBits / 8);
+    hash.Data = bytes::Allocate(State.HashBits / 8);
     WithWords(State, [&](const auto& words, auto&) { StoreOutput(words, hash.Data.data(), hash.Data.size()); });
     return hash;
 }
@@ -294,13 +254,13 @@ TBLAKE2Hash StreamBLAKE2(TBLAKE2HashSize HashSize, TStream* Stream, std::uint32_
     TStream& stream = RequireStream(Stream, "StreamBLAKE2");
     // Every argument is checked before the stream is touched.
     const TBLAKE2State state = InitialBLAKE2State(HashSize, HashBits, Key);
-    return OutOfMemoryAsError([&] { return AbsorbStream(state, stream, Count); });
+    return bytes::OutOfMemoryAsError([&] { return AbsorbStream(state, stream, Count); });
 }
 
 TBLAKE2Hash FileBLAKE2(TBLAKE2HashSize HashSize, const std::string& FileName, std::uint32_t HashBits,
                        std::string_view Key) {
     const TBLAKE2State state = InitialBLAKE2State(HashSize, HashBits, Key);
-    return OutOfMemoryAsError([&] {
+    return bytes::OutOfMemoryAsError([&] {
         TFileStream stream(FileName);
         return AbsorbStream(state, stream, -1);
     });

@@ -13,7 +13,7 @@
 
 #include "digest/bits.h"
 #include "digest/core/blake3_tree.h"
-#include "digest/core/hex.h"
+#include "digest/core/byte_digest.h"
 #include "digest/core/wide_string.h"
 #include "digest/engines/blake3_constants.h"
 #include "digest/engines/registry.h"
@@ -47,14 +47,6 @@ blake3::Ways Ways() noexcept {
 }
 
 std::string Ordinal(TBLAKE3Mode mode) { return std::to_string(static_cast<std::int32_t>(mode)); }
-
-std::vector<std::uint8_t> AllocateOutput(std::size_t size) {
-    try {
-        return std::vector<std::uint8_t>(size);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    }
-}
 
 // A checked request: the tree started with the mode's key words and flags,
 // and the output length.
@@ -100,20 +92,9 @@ TBLAKE3Hash Output(const Request& request, const blake3::Node& root, engines::Co
     TBLAKE3Hash hash;
     hash.Mode = request.mode;
     hash.HashBits = request.hashBits;
-    hash.Data = AllocateOutput(request.hashBits / 8);
+    hash.Data = bytes::Allocate(request.hashBits / 8);
     root.Squeeze(compress, hash.Data.data(), hash.Data.size());
     return hash;
-}
-
-// Runs the work of an entry point: memory that cannot be had inside is the
-// library's EOutOfMemory.
-template <class Work>
-auto OutOfMemoryAsError(Work&& work) -> decltype(work()) {
-    try {
-        return work();
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    }
 }
 
 }  // namespace
@@ -124,53 +105,33 @@ struct TBLAKE3ContextRecord {
 
 void TBLAKE3ContextDeleter::operator()(TBLAKE3ContextRecord* record) const noexcept { delete record; }
 
-std::string BLAKE3ToStr(const TBLAKE3Hash& Hash) { return BytesToHex(Hash.Data.data(), Hash.Data.size()); }
+std::string BLAKE3ToStr(const TBLAKE3Hash& Hash) { return bytes::ToStr(Hash); }
 
 TBLAKE3Hash StrToBLAKE3(TBLAKE3Mode Mode, const std::string& Str) {
     if (static_cast<std::size_t>(Mode) >= std::size(kModes)) {
         throw Exception("StrToBLAKE3: Unknown mode (" + Ordinal(Mode) + ").");
     }
-    const std::size_t digits = std::max<std::size_t>(Str.size() / 2 * 2, 2);
-    TBLAKE3Hash hash;
-    hash.Mode = Mode;
-    hash.HashBits = static_cast<std::uint32_t>(digits * 4);
-    hash.Data = AllocateOutput(digits / 2);
-    ParseHexGroups(Str, digits, digits, 2, hash.Data.data());
-    return hash;
+    return bytes::Parse(&TBLAKE3Hash::Mode, Mode, Str, bytes::TextDigits(Str, Str.size() / 2 + 1));
 }
 
 bool TryStrToBLAKE3(TBLAKE3Mode Mode, const std::string& Str, TBLAKE3Hash& Hash) {
-    try {
-        Hash = StrToBLAKE3(Mode, Str);
-        return true;
-    } catch (...) {
-        Hash.HashBits = 0;
-        Hash.Data.clear();
-        return false;
-    }
+    return bytes::TryParse([&] { return StrToBLAKE3(Mode, Str); }, Hash);
 }
 
 TBLAKE3Hash StrToBLAKE3Def(TBLAKE3Mode Mode, const std::string& Str, const TBLAKE3Hash& Default) {
-    TBLAKE3Hash result;
-    return TryStrToBLAKE3(Mode, Str, result) ? result : Default;
+    return bytes::ParseOr([&] { return StrToBLAKE3(Mode, Str); }, Default);
 }
 
-int CompareBLAKE3(const TBLAKE3Hash& A, const TBLAKE3Hash& B) {
-    const auto order = std::lexicographical_compare_three_way(A.Data.begin(), A.Data.end(), B.Data.begin(),
-                                                              B.Data.end());
-    return order > 0 ? -1 : order < 0 ? 1 : 0;
-}
+int CompareBLAKE3(const TBLAKE3Hash& A, const TBLAKE3Hash& B) { return bytes::Compare(A, B); }
 
-bool SameBLAKE3(const TBLAKE3Hash& A, const TBLAKE3Hash& B) {
-    return A.Mode == B.Mode && A.HashBits == B.HashBits && A.Data == B.Data;
-}
+bool SameBLAKE3(const TBLAKE3Hash& A, const TBLAKE3Hash& B) { return bytes::Same(&TBLAKE3Hash::Mode, A, B); }
 
 TBLAKE3Hash BinaryCorrectBLAKE3(const TBLAKE3Hash& Hash) { return Hash; }
 
 TBLAKE3Hash MemoryBLAKE3(TBLAKE3Mode Mode, const void* Buffer, std::size_t Size, std::uint32_t HashBits,
                          std::string_view Key, unsigned Threads) {
     Request request = Prepare(Mode, HashBits, Key, "MemoryBLAKE3");
-    return OutOfMemoryAsError([&] {
+    return bytes::OutOfMemoryAsError([&] {
         const blake3::Ways ways = Ways();
         request.tree.Update(static_cast<const std::uint8_t*>(Buffer), Size, Threads, ways);
         return Output(request, request.tree.Finish(ways), ways.compress);
@@ -198,7 +159,7 @@ TBLAKE3Hash StreamBLAKE3(TBLAKE3Mode Mode, TStream* Stream, std::uint32_t HashBi
     TStream& stream = RequireStream(Stream, "StreamBLAKE3");
     // Every argument is checked before the stream is touched.
     Request request = Prepare(Mode, HashBits, Key, "StreamBLAKE3");
-    return OutOfMemoryAsError([&] {
+    return bytes::OutOfMemoryAsError([&] {
         const blake3::Ways ways = Ways();
         return Output(request, request.tree.Read(stream, Count, kPiece, Threads, ways), ways.compress);
     });
@@ -207,7 +168,7 @@ TBLAKE3Hash StreamBLAKE3(TBLAKE3Mode Mode, TStream* Stream, std::uint32_t HashBi
 TBLAKE3Hash FileBLAKE3(TBLAKE3Mode Mode, const std::string& FileName, std::uint32_t HashBits, std::string_view Key,
                        unsigned Threads) {
     Request request = Prepare(Mode, HashBits, Key, "FileBLAKE3");
-    return OutOfMemoryAsError([&] {
+    return bytes::OutOfMemoryAsError([&] {
         TFileStream stream(FileName);
         const blake3::Ways ways = Ways();
         return Output(request, request.tree.Read(stream, -1, kPiece, Threads, ways), ways.compress);

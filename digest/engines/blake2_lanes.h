@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "digest/engines/blake2_constants.h"
+#include "digest/engines/blake_g.h"
 #include "digest/engines/registry.h"
 
 namespace digest::engines {
@@ -46,28 +47,18 @@ struct Kernel {
         }
     }
 
-    [[gnu::always_inline]] static void G(V& a, V& b, V& c, V& d, const V& x, const V& y) {
-        a = O::Add(O::Add(a, x), b);
-        d = O::template Ror<kRotations[0]>(O::Xor(d, a));
-        c = O::Add(c, d);
-        b = O::template Ror<kRotations[1]>(O::Xor(b, c));
-        a = O::Add(O::Add(a, y), b);
-        d = O::template Ror<kRotations[2]>(O::Xor(d, a));
-        c = O::Add(c, d);
-        b = O::template Ror<kRotations[3]>(O::Xor(b, c));
-    }
-
     template <std::size_t R>
     [[gnu::always_inline]] static void Round(V (&v)[16], const V (&m)[16]) {
         constexpr const std::uint8_t(&s)[16] = kBLAKE2Sigma[R % 10];
-        G(v[0], v[4], v[8], v[12], m[s[0]], m[s[1]]);
-        G(v[1], v[5], v[9], v[13], m[s[2]], m[s[3]]);
-        G(v[2], v[6], v[10], v[14], m[s[4]], m[s[5]]);
-        G(v[3], v[7], v[11], v[15], m[s[6]], m[s[7]]);
-        G(v[0], v[5], v[10], v[15], m[s[8]], m[s[9]]);
-        G(v[1], v[6], v[11], v[12], m[s[10]], m[s[11]]);
-        G(v[2], v[7], v[8], v[13], m[s[12]], m[s[13]]);
-        G(v[3], v[4], v[9], v[14], m[s[14]], m[s[15]]);
+        constexpr const unsigned(&r)[4] = kRotations;
+        blake_g::G<O, r>(v[0], v[4], v[8], v[12], m[s[0]], m[s[1]]);
+        blake_g::G<O, r>(v[1], v[5], v[9], v[13], m[s[2]], m[s[3]]);
+        blake_g::G<O, r>(v[2], v[6], v[10], v[14], m[s[4]], m[s[5]]);
+        blake_g::G<O, r>(v[3], v[7], v[11], v[15], m[s[6]], m[s[7]]);
+        blake_g::G<O, r>(v[0], v[5], v[10], v[15], m[s[8]], m[s[9]]);
+        blake_g::G<O, r>(v[1], v[6], v[11], v[12], m[s[10]], m[s[11]]);
+        blake_g::G<O, r>(v[2], v[7], v[8], v[13], m[s[12]], m[s[13]]);
+        blake_g::G<O, r>(v[3], v[4], v[9], v[14], m[s[14]], m[s[15]]);
     }
 
     // The rounds written out, so that every message word is a register

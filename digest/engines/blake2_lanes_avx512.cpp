@@ -38,16 +38,12 @@ using Narrow = blake2_lanes::Kernel<lanes::Avx512x32, Carry32>;
 
 void BLAKE2bLanesAvx512(const BLAKE2Lane<std::uint64_t>* lanes, std::size_t laneCount, std::size_t count) noexcept {
     if (count == 0) return;
-    for (std::size_t done = 0; done < laneCount; done += Wide::kWidth) {
-        Wide::Run(lanes + done, laneCount - done < Wide::kWidth ? laneCount - done : Wide::kWidth, count);
-    }
+    blake_g::Batches<Wide>(laneCount, [&]<class K>(std::size_t first, std::size_t n) { K::Run(lanes + first, n, count); });
 }
 
 void BLAKE2sLanesAvx512(const BLAKE2Lane<std::uint32_t>* lanes, std::size_t laneCount, std::size_t count) noexcept {
     if (count == 0) return;
-    for (std::size_t done = 0; done < laneCount; done += Narrow::kWidth) {
-        Narrow::Run(lanes + done, laneCount - done < Narrow::kWidth ? laneCount - done : Narrow::kWidth, count);
-    }
+    blake_g::Batches<Narrow>(laneCount, [&]<class K>(std::size_t first, std::size_t n) { K::Run(lanes + first, n, count); });
 }
 
 }  // namespace digest::engines

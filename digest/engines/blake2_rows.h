@@ -19,59 +19,58 @@ namespace {
 
 namespace blake_rows {
 
-// `message(block)` gives the words of each round of a block (see
-// Rows32::Rounds).
-template <class R, class Message>
-[[gnu::always_inline]] inline void CompressBLAKE2s(std::uint32_t* h, std::uint32_t* t, const std::uint8_t* blocks,
-                                                   std::size_t count, std::size_t increment, bool last,
-                                                   const Message& message) {
-    using V = __m128i;
-    V h0 = _mm_loadu_si128(reinterpret_cast<const V*>(h));
-    V h1 = _mm_loadu_si128(reinterpret_cast<const V*>(h + 4));
-    const V iv0 = _mm_loadu_si128(reinterpret_cast<const V*>(kBLAKE2sIV));
-    const V iv1 = _mm_loadu_si128(reinterpret_cast<const V*>(kBLAKE2sIV + 4));
-    const auto step = static_cast<std::uint32_t>(increment);
-    std::uint32_t t0 = t[0], t1 = t[1];
-    for (; count > 0; --count, blocks += kBLAKE2sBlock) {
-        t0 += step;
-        t1 += t0 < step ? 1 : 0;
-        V a = h0, b = h1, c = iv0;
-        V d = _mm_xor_si128(iv1, _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1), last ? -1 : 0, 0));
-        Rows32<R>::Rounds(a, b, c, d, message(blocks), std::make_index_sequence<kBLAKE2sRounds>{});
-        h0 = _mm_xor_si128(h0, _mm_xor_si128(a, c));
-        h1 = _mm_xor_si128(h1, _mm_xor_si128(b, d));
-    }
-    t[0] = t0;
-    t[1] = t1;
-    _mm_storeu_si128(reinterpret_cast<V*>(h), h0);
-    _mm_storeu_si128(reinterpret_cast<V*>(h + 4), h1);
-}
+// The function of a word width: rounds, rotations and initial value.
+template <class W>
+struct BLAKE2Function;
+template <>
+struct BLAKE2Function<std::uint32_t> {
+    static constexpr std::size_t kRounds = kBLAKE2sRounds;
+    static constexpr const unsigned (&kRotations)[4] = kBLAKE2sRotations;
+    static constexpr const std::uint32_t (&kIV)[8] = kBLAKE2sIV;
+};
+template <>
+struct BLAKE2Function<std::uint64_t> {
+    static constexpr std::size_t kRounds = kBLAKE2bRounds;
+    static constexpr const unsigned (&kRotations)[4] = kBLAKE2bRotations;
+    static constexpr const std::uint64_t (&kIV)[8] = kBLAKE2bIV;
+};
 
-template <class R, class Message>
-[[gnu::always_inline]] inline void CompressBLAKE2b(std::uint64_t* h, std::uint64_t* t, const std::uint8_t* blocks,
-                                                   std::size_t count, std::size_t increment, bool last,
-                                                   const Message& message) {
-    using V = __m256i;
-    V h0 = _mm256_loadu_si256(reinterpret_cast<const V*>(h));
-    V h1 = _mm256_loadu_si256(reinterpret_cast<const V*>(h + 4));
-    const V iv0 = _mm256_loadu_si256(reinterpret_cast<const V*>(kBLAKE2bIV));
-    const V iv1 = _mm256_loadu_si256(reinterpret_cast<const V*>(kBLAKE2bIV + 4));
-    const std::uint64_t step = increment;
-    std::uint64_t t0 = t[0], t1 = t[1];
-    for (; count > 0; --count, blocks += kBLAKE2bBlock) {
+// `O`: the vector operations on rows of four words of the function's width
+// (O::Word); `message(block)` gives the words of each round of a block (see
+// Rows::Rounds).
+template <class O, class Message>
+[[gnu::always_inline]] inline void CompressBLAKE2(typename O::Word* h, typename O::Word* t, const std::uint8_t* blocks,
+                                                  std::size_t count, std::size_t increment, bool last,
+                                                  const Message& message) {
+    using W = typename O::Word;
+    using F = BLAKE2Function<W>;
+    using V = typename O::V;
+    V h0 = O::LoadU(h), h1 = O::LoadU(h + 4);
+    const V iv0 = O::LoadU(F::kIV), iv1 = O::LoadU(F::kIV + 4);
+    const auto step = static_cast<W>(increment);
+    const W flag = last ? ~W{0} : W{0};
+    W t0 = t[0], t1 = t[1];
+    for (; count > 0; --count, blocks += 16 * sizeof(W)) {
         t0 += step;
         t1 += t0 < step ? 1 : 0;
-        V a = h0, b = h1, c = iv0;
-        V d = _mm256_xor_si256(iv1, _mm256_setr_epi64x(static_cast<long long>(t0), static_cast<long long>(t1),
-                                                       last ? -1 : 0, 0));
-        Rows64<R>::Rounds(a, b, c, d, message(blocks), std::make_index_sequence<kBLAKE2bRounds>{});
-        h0 = _mm256_xor_si256(h0, _mm256_xor_si256(a, c));
-        h1 = _mm256_xor_si256(h1, _mm256_xor_si256(b, d));
+        // The counter and the flag straight into a register (a store of them
+        // and a wider load would wait for the stores to reach the cache).
+        V counter;
+        if constexpr (sizeof(W) == 4) {
+            counter = _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1), static_cast<int>(flag), 0);
+        } else {
+            counter = _mm256_setr_epi64x(static_cast<long long>(t0), static_cast<long long>(t1),
+                                         static_cast<long long>(flag), 0);
+        }
+        V a = h0, b = h1, c = iv0, d = O::Xor(iv1, counter);
+        Rows<O, F::kRotations>::Rounds(a, b, c, d, message(blocks), std::make_index_sequence<F::kRounds>{});
+        h0 = O::Xor(h0, O::Xor(a, c));
+        h1 = O::Xor(h1, O::Xor(b, d));
     }
     t[0] = t0;
     t[1] = t1;
-    _mm256_storeu_si256(reinterpret_cast<V*>(h), h0);
-    _mm256_storeu_si256(reinterpret_cast<V*>(h + 4), h1);
+    O::StoreU(h, h0);
+    O::StoreU(h + 4, h1);
 }
 
 }  // namespace blake_rows

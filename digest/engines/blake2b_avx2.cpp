@@ -16,6 +16,8 @@ namespace digest::engines {
 
 namespace {
 
+// The left shift by one of the rotation by 63 as an addition, which more
+// ports run.
 struct Rotations : lanes::Avx2x64 {
     template <unsigned N>
     [[gnu::always_inline]] static V Ror(V x) {
@@ -24,14 +26,12 @@ struct Rotations : lanes::Avx2x64 {
     }
 };
 
-using Rows = blake_rows::Rows64<Rotations>;
-
 }  // namespace
 
 void BLAKE2bAvx2(std::uint64_t* h, std::uint64_t* t, const std::uint8_t* blocks, std::size_t count,
                  std::size_t increment, bool last) noexcept {
-    blake_rows::CompressBLAKE2b<Rotations>(h, t, blocks, count, increment, last, [](const std::uint8_t* block) {
-        return blake_rows::Broadcasted<Rows, std::uint64_t, BLAKE2Schedule>(block);
+    blake_rows::CompressBLAKE2<Rotations>(h, t, blocks, count, increment, last, [](const std::uint8_t* block) {
+        return blake_rows::Broadcasted<std::uint64_t, BLAKE2Schedule>(block);
     });
 }
 

@@ -13,6 +13,8 @@ inline constexpr std::uint32_t kBLAKE3IV[8] = {
 };
 
 inline constexpr std::size_t kBLAKE3Rounds = 7;
+// The right-rotation counts of G, BLAKE2s's.
+inline constexpr unsigned kBLAKE3Rotations[4] = {16, 12, 8, 7};
 inline constexpr std::size_t kBLAKE3Block = 64;
 inline constexpr std::size_t kBLAKE3Chunk = 1024;
 inline constexpr std::size_t kBLAKE3BlocksPerChunk = kBLAKE3Chunk / kBLAKE3Block;

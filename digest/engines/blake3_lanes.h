@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "digest/engines/blake3_constants.h"
+#include "digest/engines/blake_g.h"
 #include "digest/engines/registry.h"
 
 namespace digest::engines {
@@ -33,17 +34,6 @@ template <class O>
 struct Kernel {
     using V = typename O::V;
     static constexpr std::size_t kWidth = O::kWidth;
-
-    [[gnu::always_inline]] static void G(V& a, V& b, V& c, V& d, const V& x, const V& y) {
-        a = O::Add(O::Add(a, x), b);
-        d = O::template Ror<16>(O::Xor(d, a));
-        c = O::Add(c, d);
-        b = O::template Ror<12>(O::Xor(b, c));
-        a = O::Add(O::Add(a, y), b);
-        d = O::template Ror<8>(O::Xor(d, a));
-        c = O::Add(c, d);
-        b = O::template Ror<7>(O::Xor(b, c));
-    }
 
     // One block in every lane: h (the chaining values) becomes the first
     // eight words of the output.
@@ -79,14 +69,15 @@ struct Kernel {
     template <std::size_t R>
     [[gnu::always_inline]] static void Round(V (&v)[16], const V (&m)[16]) {
         constexpr const std::uint8_t(&s)[16] = kBLAKE3Schedule.rows[R];
-        G(v[0], v[4], v[8], v[12], m[s[0]], m[s[1]]);
-        G(v[1], v[5], v[9], v[13], m[s[2]], m[s[3]]);
-        G(v[2], v[6], v[10], v[14], m[s[4]], m[s[5]]);
-        G(v[3], v[7], v[11], v[15], m[s[6]], m[s[7]]);
-        G(v[0], v[5], v[10], v[15], m[s[8]], m[s[9]]);
-        G(v[1], v[6], v[11], v[12], m[s[10]], m[s[11]]);
-        G(v[2], v[7], v[8], v[13], m[s[12]], m[s[13]]);
-        G(v[3], v[4], v[9], v[14], m[s[14]], m[s[15]]);
+        constexpr const unsigned(&r)[4] = kBLAKE3Rotations;
+        blake_g::G<O, r>(v[0], v[4], v[8], v[12], m[s[0]], m[s[1]]);
+        blake_g::G<O, r>(v[1], v[5], v[9], v[13], m[s[2]], m[s[3]]);
+        blake_g::G<O, r>(v[2], v[6], v[10], v[14], m[s[4]], m[s[5]]);
+        blake_g::G<O, r>(v[3], v[7], v[11], v[15], m[s[6]], m[s[7]]);
+        blake_g::G<O, r>(v[0], v[5], v[10], v[15], m[s[8]], m[s[9]]);
+        blake_g::G<O, r>(v[1], v[6], v[11], v[12], m[s[10]], m[s[11]]);
+        blake_g::G<O, r>(v[2], v[7], v[8], v[13], m[s[12]], m[s[13]]);
+        blake_g::G<O, r>(v[3], v[4], v[9], v[14], m[s[14]], m[s[15]]);
     }
 
     // The chaining values of every lane, word j of lane i to out[i][j].

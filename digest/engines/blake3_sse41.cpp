@@ -1,6 +1,7 @@
 // BLAKE3 for processors with SSE4.1 (compiled with -msse4.1): one block's
-// compression on the rows of blake_rows.h, and chunks and parents four at a
-// time, one per 32-bit lane (blake3_lanes.h on lanes_sse41.h).
+// compression on the rows of blake_rows.h, its message words loaded one by
+// one and inserted, and chunks and parents four at a time, one per 32-bit
+// lane (blake3_lanes.h on lanes_sse41.h).
 #include <cstddef>
 #include <cstdint>
 
@@ -19,24 +20,22 @@ using Four = blake3_lanes::Kernel<lanes::Sse41x32>;
 
 void BLAKE3Sse41(const std::uint32_t* cv, const std::uint8_t* block, std::uint64_t counter, std::uint32_t blockLength,
                  std::uint32_t flags, std::uint32_t* out) noexcept {
-    const blake_rows::Gathered<blake_rows::Rows32<lanes::Sse41x32>, std::uint32_t, BLAKE3Schedule> words(block);
-    blake_rows::CompressBLAKE3<lanes::Sse41x32>(cv, counter, blockLength, flags, out, words);
+    blake_rows::CompressBLAKE3<lanes::Sse41x32>(cv, counter, blockLength, flags, out,
+                                                blake_rows::Gathered<std::uint32_t, BLAKE3Schedule>(block));
 }
 
 void BLAKE3ChunksSse41(const std::uint8_t* input, std::size_t chunks, const std::uint32_t* key, std::uint64_t counter,
                        std::uint32_t flags, std::uint32_t* cvs) noexcept {
-    for (std::size_t done = 0; done < chunks; done += 4) {
-        const std::size_t n = chunks - done < 4 ? chunks - done : 4;
-        Four::Chunks(input + done * kBLAKE3Chunk, n, key, counter + done, flags, cvs + 8 * done);
-    }
+    blake_g::Batches<Four>(chunks, [&]<class K>(std::size_t first, std::size_t n) {
+        K::Chunks(input + first * kBLAKE3Chunk, n, key, counter + first, flags, cvs + 8 * first);
+    });
 }
 
 void BLAKE3ParentsSse41(const std::uint32_t* cvs, std::size_t parents, const std::uint32_t* key, std::uint32_t flags,
                         std::uint32_t* out) noexcept {
-    for (std::size_t done = 0; done < parents; done += 4) {
-        const std::size_t n = parents - done < 4 ? parents - done : 4;
-        Four::Parents(cvs + 16 * done, n, key, flags, out + 8 * done);
-    }
+    blake_g::Batches<Four>(parents, [&]<class K>(std::size_t first, std::size_t n) {
+        K::Parents(cvs + 16 * first, n, key, flags, out + 8 * first);
+    });
 }
 
 }  // namespace digest::engines
