@@ -49,4 +49,21 @@ inline constexpr unsigned kBLAKE2sRotations[4] = {16, 12, 8, 7};
 inline constexpr std::size_t kBLAKE2bBlock = 128;
 inline constexpr std::size_t kBLAKE2sBlock = 64;
 
+// The constants of the function of a word width, for code written once over
+// it: rounds, rotations and initial value.
+template <class W>
+struct BLAKE2Function;
+template <>
+struct BLAKE2Function<std::uint64_t> {
+    static constexpr std::size_t kRounds = kBLAKE2bRounds;
+    static constexpr const unsigned (&kRotations)[4] = kBLAKE2bRotations;
+    static constexpr const std::uint64_t (&kIV)[8] = kBLAKE2bIV;
+};
+template <>
+struct BLAKE2Function<std::uint32_t> {
+    static constexpr std::size_t kRounds = kBLAKE2sRounds;
+    static constexpr const unsigned (&kRotations)[4] = kBLAKE2sRotations;
+    static constexpr const std::uint32_t (&kIV)[8] = kBLAKE2sIV;
+};
+
 }  // namespace digest::engines

@@ -34,39 +34,8 @@ struct Kernel {
     using V = typename O::V;
     using W = typename O::Word;
     static constexpr std::size_t kWidth = O::kWidth;
-    static constexpr bool kWide = sizeof(W) == 8;
+    using F = BLAKE2Function<W>;
     static constexpr std::size_t kBlock = 16 * sizeof(W);
-    static constexpr std::size_t kRounds = kWide ? kBLAKE2bRounds : kBLAKE2sRounds;
-    static constexpr const unsigned (&kRotations)[4] = kWide ? kBLAKE2bRotations : kBLAKE2sRotations;
-
-    [[gnu::always_inline]] static const W& IV(std::size_t i) {
-        if constexpr (kWide) {
-            return kBLAKE2bIV[i];
-        } else {
-            return kBLAKE2sIV[i];
-        }
-    }
-
-    template <std::size_t R>
-    [[gnu::always_inline]] static void Round(V (&v)[16], const V (&m)[16]) {
-        constexpr const std::uint8_t(&s)[16] = kBLAKE2Sigma[R % 10];
-        constexpr const unsigned(&r)[4] = kRotations;
-        blake_g::G<O, r>(v[0], v[4], v[8], v[12], m[s[0]], m[s[1]]);
-        blake_g::G<O, r>(v[1], v[5], v[9], v[13], m[s[2]], m[s[3]]);
-        blake_g::G<O, r>(v[2], v[6], v[10], v[14], m[s[4]], m[s[5]]);
-        blake_g::G<O, r>(v[3], v[7], v[11], v[15], m[s[6]], m[s[7]]);
-        blake_g::G<O, r>(v[0], v[5], v[10], v[15], m[s[8]], m[s[9]]);
-        blake_g::G<O, r>(v[1], v[6], v[11], v[12], m[s[10]], m[s[11]]);
-        blake_g::G<O, r>(v[2], v[7], v[8], v[13], m[s[12]], m[s[13]]);
-        blake_g::G<O, r>(v[3], v[4], v[9], v[14], m[s[14]], m[s[15]]);
-    }
-
-    // The rounds written out, so that every message word is a register
-    // known at compile time.
-    template <std::size_t... R>
-    [[gnu::always_inline]] static void Rounds(V (&v)[16], const V (&m)[16], std::index_sequence<R...>) {
-        (Round<R>(v, m), ...);
-    }
 
     [[gnu::always_inline]] static void Run(const BLAKE2Lane<W>* table, std::size_t lanes, std::size_t count) {
         const std::uint8_t* rows[kWidth];
@@ -98,15 +67,15 @@ struct Kernel {
                        h[5],
                        h[6],
                        h[7],
-                       O::Set(IV(0)),
-                       O::Set(IV(1)),
-                       O::Set(IV(2)),
-                       O::Set(IV(3)),
-                       O::Xor(O::Set(IV(4)), t0),
-                       O::Xor(O::Set(IV(5)), t1),
-                       O::Xor(O::Set(IV(6)), isLast ? O::LoadU(lastFlag) : zero),
-                       O::Set(IV(7))};
-            Rounds(v, m, std::make_index_sequence<kRounds>{});
+                       O::Set(F::kIV[0]),
+                       O::Set(F::kIV[1]),
+                       O::Set(F::kIV[2]),
+                       O::Set(F::kIV[3]),
+                       O::Xor(O::Set(F::kIV[4]), t0),
+                       O::Xor(O::Set(F::kIV[5]), t1),
+                       O::Xor(O::Set(F::kIV[6]), isLast ? O::LoadU(lastFlag) : zero),
+                       O::Set(F::kIV[7])};
+            blake_g::Rounds<O, F::kRotations, BLAKE2Schedule>(v, m, std::make_index_sequence<F::kRounds>{});
             for (std::size_t j = 0; j < 8; ++j) h[j] = O::Xor(h[j], O::Xor(v[j], v[j + 8]));
         }
         for (std::size_t j = 0; j < 8; ++j) O::StoreU(columns[j], h[j]);

@@ -19,22 +19,6 @@ namespace {
 
 namespace blake_rows {
 
-// The function of a word width: rounds, rotations and initial value.
-template <class W>
-struct BLAKE2Function;
-template <>
-struct BLAKE2Function<std::uint32_t> {
-    static constexpr std::size_t kRounds = kBLAKE2sRounds;
-    static constexpr const unsigned (&kRotations)[4] = kBLAKE2sRotations;
-    static constexpr const std::uint32_t (&kIV)[8] = kBLAKE2sIV;
-};
-template <>
-struct BLAKE2Function<std::uint64_t> {
-    static constexpr std::size_t kRounds = kBLAKE2bRounds;
-    static constexpr const unsigned (&kRotations)[4] = kBLAKE2bRotations;
-    static constexpr const std::uint64_t (&kIV)[8] = kBLAKE2bIV;
-};
-
 // `O`: the vector operations on rows of four words of the function's width
 // (O::Word); `message(block)` gives the words of each round of a block (see
 // Rows::Rounds).

@@ -55,29 +55,8 @@ struct Kernel {
                    high,
                    length,
                    flags};
-        Rounds(v, m, std::make_index_sequence<kBLAKE3Rounds>{});
+        blake_g::Rounds<O, kBLAKE3Rotations, BLAKE3Schedule>(v, m, std::make_index_sequence<kBLAKE3Rounds>{});
         for (std::size_t j = 0; j < 8; ++j) h[j] = O::Xor(v[j], v[j + 8]);
-    }
-
-    // The rounds written out, so that every message word is a register
-    // known at compile time.
-    template <std::size_t... R>
-    [[gnu::always_inline]] static void Rounds(V (&v)[16], const V (&m)[16], std::index_sequence<R...>) {
-        (Round<R>(v, m), ...);
-    }
-
-    template <std::size_t R>
-    [[gnu::always_inline]] static void Round(V (&v)[16], const V (&m)[16]) {
-        constexpr const std::uint8_t(&s)[16] = kBLAKE3Schedule.rows[R];
-        constexpr const unsigned(&r)[4] = kBLAKE3Rotations;
-        blake_g::G<O, r>(v[0], v[4], v[8], v[12], m[s[0]], m[s[1]]);
-        blake_g::G<O, r>(v[1], v[5], v[9], v[13], m[s[2]], m[s[3]]);
-        blake_g::G<O, r>(v[2], v[6], v[10], v[14], m[s[4]], m[s[5]]);
-        blake_g::G<O, r>(v[3], v[7], v[11], v[15], m[s[6]], m[s[7]]);
-        blake_g::G<O, r>(v[0], v[5], v[10], v[15], m[s[8]], m[s[9]]);
-        blake_g::G<O, r>(v[1], v[6], v[11], v[12], m[s[10]], m[s[11]]);
-        blake_g::G<O, r>(v[2], v[7], v[8], v[13], m[s[12]], m[s[13]]);
-        blake_g::G<O, r>(v[3], v[4], v[9], v[14], m[s[14]], m[s[15]]);
     }
 
     // The chaining values of every lane, word j of lane i to out[i][j].

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "digest/bits.h"
 #include "digest/engines/blake3_constants.h"
+#include "digest/engines/blake_g.h"
 #include "digest/engines/kernels.h"
 #include "digest/engines/registry.h"
 
@@ -16,17 +18,6 @@ namespace digest::engines {
 namespace {
 
 using u32 = std::uint32_t;
-
-inline void G(u32* v, std::size_t a, std::size_t b, std::size_t c, std::size_t d, u32 x, u32 y) noexcept {
-    v[a] = v[a] + v[b] + x;
-    v[d] = ROR<u32>(v[d] ^ v[a], 16);
-    v[c] = v[c] + v[d];
-    v[b] = ROR<u32>(v[b] ^ v[c], 12);
-    v[a] = v[a] + v[b] + y;
-    v[d] = ROR<u32>(v[d] ^ v[a], 8);
-    v[c] = v[c] + v[d];
-    v[b] = ROR<u32>(v[b] ^ v[c], 7);
-}
 
 // The chaining value of a chain of blocks within one chunk, as lanes feed
 // them: `flags` on every block, `first` on the first, `last` and the length
@@ -60,17 +51,8 @@ void BLAKE3Portable(const u32* cv, const std::uint8_t* block, std::uint64_t coun
                  cv[4],        cv[5],        cv[6],        cv[7],
                  kBLAKE3IV[0], kBLAKE3IV[1], kBLAKE3IV[2], kBLAKE3IV[3],
                  static_cast<u32>(counter), static_cast<u32>(counter >> 32), blockLength, flags};
-    for (std::size_t round = 0; round < kBLAKE3Rounds; ++round) {
-        const std::uint8_t* s = kBLAKE3Schedule.rows[round];
-        G(v, 0, 4, 8, 12, m[s[0]], m[s[1]]);
-        G(v, 1, 5, 9, 13, m[s[2]], m[s[3]]);
-        G(v, 2, 6, 10, 14, m[s[4]], m[s[5]]);
-        G(v, 3, 7, 11, 15, m[s[6]], m[s[7]]);
-        G(v, 0, 5, 10, 15, m[s[8]], m[s[9]]);
-        G(v, 1, 6, 11, 12, m[s[10]], m[s[11]]);
-        G(v, 2, 7, 8, 13, m[s[12]], m[s[13]]);
-        G(v, 3, 4, 9, 14, m[s[14]], m[s[15]]);
-    }
+    blake_g::Rounds<blake_g::Scalar<u32>, kBLAKE3Rotations, BLAKE3Schedule>(v, m,
+                                                                          std::make_index_sequence<kBLAKE3Rounds>{});
     for (std::size_t i = 0; i < 8; ++i) {
         const u32 input = cv[i];
         out[i] = v[i] ^ v[i + 8];
