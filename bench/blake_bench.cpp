@@ -1,9 +1,8 @@
 // BLAKE2b, BLAKE2s and BLAKE3: every engine of their families forced in turn,
 // the units beside OpenSSL's BLAKE2 digests and libb2 on the same buffers,
 // and the lanes engines on many 4 KiB messages beside the single-message
-// forms. Each figure also carries cycles per byte ("cpb"), from the core's
-// clock measured once at start (a chain of dependent additions, one a
-// cycle).
+// forms. Each figure also carries cycles per byte ("cpb", shown with the
+// unit "s"), from the core's clock measured once at start.
 //
 //   engine/<family>/<engine>/<size>          the unit on one message of 64 KiB or 16 MiB
 //   ours|openssl|libb2/<digest>/<size>       the pairs (the ratio tables at the end)
@@ -11,6 +10,7 @@
 //   single/<digest>/4000x4KiB                the same messages one after another
 #include <benchmark/benchmark.h>
 #include <blake2.h>
+#include <emmintrin.h>
 #include <openssl/evp.h>
 
 #include <ctime>
@@ -39,13 +39,15 @@ double ThreadSeconds() {
 }
 
 // The core's cycles per second of this thread's CPU time: a chain of
-// dependent additions, one a cycle.
+// dependent vector additions, one a cycle. (A chain of general-purpose
+// additions of a constant does not do: recent cores fold some of them away
+// and run more than one a cycle.)
 double CoreHz() {
     static const double hz = [] {
         constexpr long kSteps = 300'000'000;
-        unsigned long x = 0;
+        __m128i x = _mm_set1_epi32(1);
         const double start = ThreadSeconds();
-        for (long i = 0; i < kSteps; ++i) asm volatile("add $1, %0" : "+r"(x));
+        for (long i = 0; i < kSteps; ++i) asm volatile("paddd %0, %0" : "+x"(x));
         return kSteps / (ThreadSeconds() - start);
     }();
     return hz;

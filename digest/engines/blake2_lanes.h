@@ -53,11 +53,18 @@ struct Kernel {
         for (std::size_t j = 0; j < 8; ++j) h[j] = O::LoadU(columns[j]);
         V t0 = O::LoadU(low), t1 = O::LoadU(high);
         const V step = O::Set(static_cast<W>(kBlock)), zero = O::Set(W{0});
+        // Each block's words are transposed while the block before it goes
+        // through its rounds (into memory, as the rounds hold every
+        // register): in the order of the instructions, the shuffles of the
+        // transposition stand beside the rounds' operations instead of all
+        // before them.
+        V words[2][16];
+        O::LoadBlock(rows, words[0]);
         for (std::size_t b = 0; b < count; ++b) {
-            V m[16];
-            O::LoadBlock(rows, m);
             for (const std::uint8_t*& row : rows) row += kBlock;
             const bool isLast = b + 1 == count;
+            if (!isLast) O::LoadBlock(rows, words[(b + 1) % 2]);
+            const V(&m)[16] = words[b % 2];
             Carry::Add(t0, t1, isLast ? O::LoadU(lastStep) : step);
             V v[16] = {h[0],
                        h[1],

@@ -84,17 +84,23 @@ struct Kernel {
         V h[8];
         for (std::size_t j = 0; j < 8; ++j) h[j] = O::Set(key[j]);
         const V vlow = O::LoadU(low), vhigh = O::LoadU(high), length = O::Set(kBLAKE3Block);
+        // Each block's words are transposed while the block before it goes
+        // through its rounds (into memory, as the rounds hold every
+        // register): in the order of the instructions, the shuffles of the
+        // transposition stand beside the rounds' operations instead of all
+        // before them.
+        V words[2][16];
+        O::LoadBlock(rows, words[0]);
         for (std::size_t b = 0; b < kBLAKE3BlocksPerChunk; ++b) {
-            V m[16];
             // The same block of the next batch's chunks, asked for ahead: the
             // sixteen streams 1 KiB apart outrun the processor's own
             // prefetching of memory (1 GiB from memory: 0.29 -> 0.20 s).
             for (std::size_t i = 0; i < kWidth; ++i) __builtin_prefetch(rows[i] + kWidth * kBLAKE3Chunk);
-            O::LoadBlock(rows, m);
             for (const std::uint8_t*& row : rows) row += kBLAKE3Block;
+            if (b + 1 < kBLAKE3BlocksPerChunk) O::LoadBlock(rows, words[(b + 1) % 2]);
             const std::uint32_t blockFlags = flags | (b == 0 ? kBLAKE3ChunkStart : 0) |
                                              (b + 1 == kBLAKE3BlocksPerChunk ? kBLAKE3ChunkEnd : 0);
-            Block(h, m, vlow, vhigh, length, O::Set(blockFlags));
+            Block(h, words[b % 2], vlow, vhigh, length, O::Set(blockFlags));
         }
         Store(h, lanes, out);
     }
@@ -142,16 +148,17 @@ struct Kernel {
         for (std::size_t j = 0; j < 8; ++j) h[j] = O::LoadU(columns[j]);
         const V vlow = O::LoadU(low), vhigh = O::LoadU(high), full = O::Set(kBLAKE3Block);
         const V vflags = O::LoadU(flags), vfirst = O::LoadU(first), vlast = O::LoadU(last);
+        V words[2][16];  // the next block's words transposed beside this one's rounds, as in Chunks
+        O::LoadBlock(rows, words[0]);
         for (std::size_t b = 0; b < count; ++b) {
-            V m[16];
-            O::LoadBlock(rows, m);
             for (const std::uint8_t*& row : rows) row += kBLAKE3Block;
             const bool isFirst = b == 0, isLast = b + 1 == count;
+            if (!isLast) O::LoadBlock(rows, words[(b + 1) % 2]);
             const V blockFlags = isFirst && isLast ? O::LoadU(both)
                                  : isFirst         ? vfirst
                                  : isLast          ? vlast
                                                    : vflags;
-            Block(h, m, vlow, vhigh, isLast ? O::LoadU(lastLength) : full, blockFlags);
+            Block(h, words[b % 2], vlow, vhigh, isLast ? O::LoadU(lastLength) : full, blockFlags);
         }
         Store(h, lanes, out);
     }
