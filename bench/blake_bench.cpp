@@ -10,7 +10,9 @@
 //   single/<digest>/4000x4KiB                the same messages one after another
 #include <benchmark/benchmark.h>
 #include <blake2.h>
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 #include <openssl/evp.h>
 
 #include <ctime>
@@ -45,9 +47,14 @@ double ThreadSeconds() {
 double CoreHz() {
     static const double hz = [] {
         constexpr long kSteps = 300'000'000;
-        __m128i x = _mm_set1_epi32(1);
         const double start = ThreadSeconds();
+#if defined(__SSE2__)
+        __m128i x = _mm_set1_epi32(1);
         for (long i = 0; i < kSteps; ++i) asm volatile("paddd %0, %0" : "+x"(x));
+#else
+        unsigned long x = 1;
+        for (long i = 0; i < kSteps; ++i) asm volatile("" : "+r"(x));
+#endif
         return kSteps / (ThreadSeconds() - start);
     }();
     return hz;
