@@ -140,6 +140,7 @@ void Libb2s(const std::string& data) {
 }
 
 const bool kRegistered = [] {
+    benchmark::AddCustomContext("core clock (vector addition chain, GHz)", std::to_string(CoreHz() / 1e9));
     RegisterEngines(engines::blake2b, Blake2b);
     RegisterEngines(engines::blake2s, Blake2s);
     RegisterEngines(engines::blake3Chunks, Blake3);
