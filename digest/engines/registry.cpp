@@ -230,7 +230,7 @@ constexpr Engine<BLAKE2Lanes<std::uint32_t>> kBLAKE2sLanes[] = {
 
 constexpr Engine<BLAKE3Lanes> kBLAKE3Lanes[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, {16, 3, BLAKE3LanesAvx512}},
+    {"avx512", HasAvx512, {16, 4, BLAKE3LanesAvx512}},
     {"avx2", HasAvx2, {8, 3, BLAKE3LanesAvx2}},
 #endif
     {"separate", Always, blake3LanesSeparate},
