@@ -113,25 +113,6 @@ const bool kFusedRegistered = [] {
                           [absorb](auto... arguments) { absorb(arguments...); });
         return kBuffer;
     });
-    // The four SHA-3 sponges with SHA-1, SHA-224 and SHA-256 beside them;
-    // the SHA blocks the sponges' steps do not take go through the mixed
-    // family afterwards, as the one-pass digests feed them.
-    RegisterFused(engines::spongesWithSHA, "sha3x4+sha1+sha256x2", [](engines::KeccakAbsorbSpongesWithSHA absorb) {
-        static std::array<std::array<std::uint64_t, 25>, 4> lanes{};
-        static std::array<std::uint32_t, 5> sha1{};
-        static std::array<std::array<std::uint32_t, 8>, 2> sha256{};
-        std::uint32_t* pointers[] = {sha256[0].data(), sha256[1].data()};
-        std::size_t taken = 0;
-        const std::size_t count = kBuffer / 64;
-        AbsorbWholeBuffer(std::array<std::size_t, 4>{144, 136, 104, 72}, lanes,
-                          [&](std::uint64_t* const* spongeLanes, const std::uint8_t* const* blocks,
-                              const std::size_t* rates, std::size_t active, std::size_t steps) {
-                              taken += absorb(spongeLanes, blocks, rates, active, steps, sha1.data(), pointers, 2,
-                                              Buffer() + 64 * taken, count - taken);
-                          });
-        engines::mixed.Run()(nullptr, sha1.data(), pointers, 2, Buffer() + 64 * taken, count - taken);
-        return kBuffer;
-    });
     // MD5 with SHA-384 and SHA-512.
     RegisterFused(engines::md5WithSHA512, "md5+two-states", [](engines::CompressMD5WithSHA512 compress) {
         static std::array<std::uint32_t, 4> md5{};

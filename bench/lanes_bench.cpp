@@ -110,6 +110,7 @@ const bool kRegistered = [] {
     Register<engines::Lanes32, engines::Compress32, std::uint32_t>(engines::sha1Lanes, engines::sha1, 64);
     Register<engines::Lanes32, engines::Compress32, std::uint32_t>(engines::sha256Lanes, engines::sha256, 64);
     Register<engines::Lanes64, engines::Compress64, std::uint64_t>(engines::sha512Lanes, engines::sha512, 128);
+    Register<engines::Lanes32, engines::Compress32, std::uint32_t>(engines::sm3Lanes, engines::sm3, 64);
     return true;
 }();
 

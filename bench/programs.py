@@ -19,6 +19,12 @@ beside sha256sum, md5sum and rhash on a cached 1 GiB file, check mode on
 runs the many-files table (see lanes_table below): digestsum -j1 beside
 md5sum and sha512sum on 5,000 cached files of 64 KiB, listing and checking.
 
+    python3 bench/programs.py build [runs] sm3-crc
+
+runs the table of SM3 and the checksums (see sm3_crc_table below): the File
+entry points through bench/checksum_file beside cksum, rhash, openssl dgst
+-sm3 and cat on a cached 1 GiB file.
+
     python3 bench/programs.py build [runs] blake
 
 runs the BLAKE table (see blake_table below): the file entry points of the
@@ -157,6 +163,30 @@ def digestsum_table():
     print_table("digestsum work", rows)
 
 
+def sm3_crc_table():
+    """SM3 and the checksums of one cached 1 GiB file through their File entry
+    points (bench/checksum_file), beside the tools they stand for and beside
+    reading the file alone."""
+    ours = f"{build}/bench/checksum_file"
+    big = cached_file("/tmp/digest-programs-1GiB", 1 << 30)
+    tree = small_files()
+    names = [f"f{i:04}" for i in range(5000)]
+    rows = [
+        ("crc, 1 GiB", [[ours, "crc", big]], [["cksum", big]], None),
+        ("crc32b, 1 GiB", [[ours, "crc32b", big]], [["rhash", "--crc32", big]], None),
+        ("crc32c, 1 GiB", [[ours, "crc32c", big]], [["rhash", "--crc32c", big]], None),
+        ("sm3, 1 GiB", [[ours, "sm3", big]], [["openssl", "dgst", "-sm3", big]], None),
+        ("sm3, 5,000 x 64 KiB, one by one", [[os.path.abspath(ours), "sm3"] + names],
+         [["openssl", "dgst", "-sm3"] + names], tree),
+        ("crc beside reading, 1 GiB", [[ours, "crc", big]], [["cat", big]], None),
+        ("crc32b beside reading, 1 GiB", [[ours, "crc32b", big]], [["cat", big]], None),
+        ("crc32c beside reading, 1 GiB", [[ours, "crc32c", big]], [["cat", big]], None),
+        ("sysv, 1 GiB", [[ours, "sysv", big]], [["sum", "-s", big]], None),
+        ("bsd, 1 GiB", [[ours, "bsd", big]], [["sum", "-r", big]], None),
+    ]
+    print_table("SM3 and the checksums", rows)
+
+
 def blake_table():
     """BLAKE2 and BLAKE3 through their units' file entry points (blake_file,
     one file after another; digestsum does not know them yet) beside the
@@ -184,6 +214,9 @@ def blake_table():
     print_table("BLAKE file entry points", rows)
 
 
+if len(sys.argv) > 3 and sys.argv[3] == "sm3-crc":
+    sm3_crc_table()
+    sys.exit(0)
 if len(sys.argv) > 3 and sys.argv[3] == "blake":
     blake_table()
     sys.exit(0)

@@ -6,6 +6,19 @@
 //   const digest::TDigestInfo* info = digest::FindDigest("sha3-256");
 //   info->Tag;         // "SHA3-256", as in "SHA3-256 (file) = ..."
 //   info->DigestBits;  // 256
+//
+// What a new digest touches:
+//   - of a unit that exists (a new SHA-3 variant, say): its row in
+//     catalogue.cpp (kDigestCount here), its size in hash_sizes.h;
+//   - of a new unit, also: the unit itself (digest/<unit>.h and .cpp, on the
+//     shared machinery of digest/core/), its steps in sets
+//     (digest/<unit>_in_sets.cpp, declared in set_steps.h and catalogue.cpp,
+//     with the group or track they drive), its record type in TMultiValue
+//     and MultiToStr (multi_set.h, multi_set.cpp), its engines (registry
+//     rows, kernels.h, digest/CMakeLists.txt), and for the tests its
+//     descriptor in tests/support/units.h.
+// The one pass (multi.cpp), the lanes (lanes.cpp) and the programs
+// (digestsum/) read the rows and the steps and need no change.
 #pragma once
 
 #include "digest/cxx20.h"
@@ -23,6 +36,10 @@ namespace digest {
 
 // The unit that computes a digest.
 enum class TDigestUnit : std::uint32_t { MD5, SHA1, SHA2, SHA3 };
+
+// How a digest runs in a set of several (multi.h, lanes.h): defined by its
+// unit, opaque here (digest/set_steps.h).
+struct TDigestSteps;
 
 struct TDigestInfo {
     TDigestUnit Unit = TDigestUnit::MD5;
@@ -47,47 +64,31 @@ struct TDigestInfo {
     // The first padding byte of a sponge (0x01 Keccak, 0x06 SHA-3, 0x1F
     // SHAKE); 0 for the others.
     std::uint8_t Padding = 0;
+    // Its steps in a set, from its unit.
+    const TDigestSteps* Steps = nullptr;
 
     constexpr bool Variable() const noexcept { return DigestBits == 0; }
 };
 
 // The rows, in multidigest's order: MD5, SHA-1, the SHA-2 sizes in the order
 // of TSHA2HashSize, the SHA-3 family in the order of TKeccakHashSize.
-inline constexpr TDigestInfo kDigests[] = {
-    {TDigestUnit::MD5, {}, {}, "md5", "MD5", "MD5", 64, 128, 128, 0},
-    {TDigestUnit::SHA1, {}, {}, "sha1", "SHA1", "SHA1", 64, 160, 160, 0},
-    {TDigestUnit::SHA2, TSHA2HashSize::sha224, {}, "sha224", "SHA224", "SHA2-224", 64, 224, 224, 0},
-    {TDigestUnit::SHA2, TSHA2HashSize::sha256, {}, "sha256", "SHA256", "SHA2-256", 64, 256, 256, 0},
-    {TDigestUnit::SHA2, TSHA2HashSize::sha384, {}, "sha384", "SHA384", "SHA2-384", 128, 384, 384, 0},
-    {TDigestUnit::SHA2, TSHA2HashSize::sha512, {}, "sha512", "SHA512", "SHA2-512", 128, 512, 512, 0},
-    {TDigestUnit::SHA2, TSHA2HashSize::sha512_224, {}, "sha512-224", "SHA512-224", "SHA2-512/224", 128, 224, 224, 0},
-    {TDigestUnit::SHA2, TSHA2HashSize::sha512_256, {}, "sha512-256", "SHA512-256", "SHA2-512/256", 128, 256, 256, 0},
-    {TDigestUnit::SHA3, {}, TKeccakHashSize::Keccak224, "keccak-224", "KECCAK-224", "KECCAK-224", 144, 224, 224, 0x01},
-    {TDigestUnit::SHA3, {}, TKeccakHashSize::Keccak256, "keccak-256", "KECCAK-256", "KECCAK-256", 136, 256, 256, 0x01},
-    {TDigestUnit::SHA3, {}, TKeccakHashSize::Keccak384, "keccak-384", "KECCAK-384", "KECCAK-384", 104, 384, 384, 0x01},
-    {TDigestUnit::SHA3, {}, TKeccakHashSize::Keccak512, "keccak-512", "KECCAK-512", "KECCAK-512", 72, 512, 512, 0x01},
-    // Keccak_b: rate 1024 bits, capacity 576 bits, any whole-byte length.
-    {TDigestUnit::SHA3, {}, TKeccakHashSize::Keccak_b, "keccak", "KECCAK", "", 128, 0, 512, 0x01},
-    {TDigestUnit::SHA3, {}, TKeccakHashSize::SHA3_224, "sha3-224", "SHA3-224", "SHA3-224", 144, 224, 224, 0x06},
-    {TDigestUnit::SHA3, {}, TKeccakHashSize::SHA3_256, "sha3-256", "SHA3-256", "SHA3-256", 136, 256, 256, 0x06},
-    {TDigestUnit::SHA3, {}, TKeccakHashSize::SHA3_384, "sha3-384", "SHA3-384", "SHA3-384", 104, 384, 384, 0x06},
-    {TDigestUnit::SHA3, {}, TKeccakHashSize::SHA3_512, "sha3-512", "SHA3-512", "SHA3-512", 72, 512, 512, 0x06},
-    {TDigestUnit::SHA3, {}, TKeccakHashSize::SHAKE128, "shake128", "SHAKE128", "SHAKE-128", 168, 0, 256, 0x1F},
-    {TDigestUnit::SHA3, {}, TKeccakHashSize::SHAKE256, "shake256", "SHAKE256", "SHAKE-256", 136, 0, 512, 0x1F},
-};
+// Defined once, in the library (catalogue.cpp), so that a row has one
+// address in the process and rows compare by address.
+inline constexpr std::size_t kDigestCount = 19;
+DIGEST_API extern const TDigestInfo kDigests[kDigestCount];
 
-inline constexpr std::span<const TDigestInfo> DigestCatalogue() noexcept { return kDigests; }
+inline std::span<const TDigestInfo> DigestCatalogue() noexcept { return kDigests; }
 
 // The rows of the units of one digest, and of a SHA-2 size or a SHA-3 variant
 // inside its enumeration (each unit's rows lie in the order of its
-// enumeration); usable at compile time. A size outside the enumeration is the
-// business of FindDigest and RequireDigest.
-inline constexpr const TDigestInfo& kMD5Digest = kDigests[0];
-inline constexpr const TDigestInfo& kSHA1Digest = kDigests[1];
-constexpr const TDigestInfo& DigestRow(TSHA2HashSize Size) noexcept {
+// enumeration). A size outside the enumeration is the business of
+// FindDigest and RequireDigest.
+inline const TDigestInfo& kMD5Digest = kDigests[0];
+inline const TDigestInfo& kSHA1Digest = kDigests[1];
+inline const TDigestInfo& DigestRow(TSHA2HashSize Size) noexcept {
     return kDigests[2 + static_cast<std::size_t>(Size)];
 }
-constexpr const TDigestInfo& DigestRow(TKeccakHashSize Size) noexcept {
+inline const TDigestInfo& DigestRow(TKeccakHashSize Size) noexcept {
     return kDigests[8 + static_cast<std::size_t>(Size)];
 }
 

@@ -13,6 +13,20 @@ namespace digest {
 
 enum class TSHA2HashSize : std::uint32_t { sha224, sha256, sha384, sha512, sha512_224, sha512_256 };
 
+// Digest length in bits (the catalogue's rows say the same); 0 for a value
+// outside the enumeration.
+constexpr std::uint32_t SHA2DigestBits(TSHA2HashSize size) noexcept {
+    switch (size) {
+        case TSHA2HashSize::sha224: return 224;
+        case TSHA2HashSize::sha256: return 256;
+        case TSHA2HashSize::sha384: return 384;
+        case TSHA2HashSize::sha512: return 512;
+        case TSHA2HashSize::sha512_224: return 224;
+        case TSHA2HashSize::sha512_256: return 256;
+    }
+    return 0;
+}
+
 // The variants differ only in rate, padding byte and output length.
 enum class TKeccakHashSize : std::uint32_t {
     Keccak224,

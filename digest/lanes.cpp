@@ -1,41 +1,38 @@
-// Many messages through the lanes scheduler (core/lanes.h): the set's digests
-// become its tracks, started from each unit's initial value; a message's
-// digests are read from its final states (the Merkle-Damgard ones padded in
-// their lanes by the construction's own padding), the sponges' finished by
-// the SHA-3 unit's last-block entry point from their state and tail, so that
-// every value is exactly what the unit gives.
+// Many messages through the lanes scheduler (core/lanes.h): the set's plan
+// (core/set_plan.h) gives each function of the set a track of its unit's
+// (set_steps.h), with a lane per state for each message, started from the
+// unit's initial value; a message's digests are finished by the units' steps
+// from its final states, so that every value is exactly what the unit
+// gives.
 #include "digest/lanes.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "digest/core/buffers.h"
 #include "digest/core/threads.h"
 #include "digest/core/lanes.h"
+#include "digest/core/set_plan.h"
 #include "digest/engines/registry.h"
 #include "digest/errors.h"
+#include "digest/set_steps.h"
+#include "digest/job_route.h"
+#include "digest/stream_probe.h"
 
 namespace digest {
 
 namespace {
 
-using MD5Track = lanes::MerkleDamgardTrack<MD5Traits, engines::Lanes32>;
-using SHA1Track = lanes::MerkleDamgardTrack<SHA1Traits, engines::Lanes32>;
-using SHA256Track = lanes::MerkleDamgardTrack<SHA2_32Traits, engines::Lanes32>;
-using SHA512Track = lanes::MerkleDamgardTrack<SHA2_64Traits, engines::Lanes64>;
-
-// Sponges side by side in the several-sponge engines.
-constexpr std::size_t kSpongeWidth = 8;
-
 // Bytes read from a file at a time: requests this large go straight from the
 // file to the piece, past the stream's read-ahead.
-constexpr std::size_t kPiece = TFileStream::kReadAhead;
+constexpr std::size_t kFileRead = TFileStream::kReadAhead;
 // Room before a piece for the bytes of the one before that some lane has not
 // consumed yet, fewer than the largest block (a rate of 200 bytes).
 constexpr std::size_t kCarry = 256;
@@ -47,55 +44,20 @@ constexpr std::size_t kPendingResults = 4096;
     throw Exception(std::string(entryPoint) + ": " + what);
 }
 
-// The lanes of a set: one track per kind of state, each with a lane per
-// distinct SHA-2 size or sponge rate of the set, for `Slots()` messages.
+// The lanes of a set: the track of each function of the set's plan, each
+// with a lane per state for each of `Slots()` messages; as many messages at
+// once as the widest engine of the set takes.
 class SetTracks {
 public:
     SetTracks(const TMultiSet& set, const char* entryPoint) : requests_(set.Requests()) {
-        if (requests_.empty()) Raise(entryPoint, "Digest set is empty.");
-        bool md5 = false, sha1 = false;
-        for (const TMultiRequest& request : requests_) {
-            switch (request.Unit) {
-                case TMultiUnit::MD5: md5 = true; break;
-                case TMultiUnit::SHA1: sha1 = true; break;
-                case TMultiUnit::SHA2:
-                    WithSHA2Record(request.SHA2Size, "Add", [&]<class R>(std::type_identity<R>) {
-                        auto& sizes = std::derived_from<R, TSHA2Hash_32> ? sha256Sizes_ : sha512Sizes_;
-                        if (std::find(sizes.begin(), sizes.end(), R::kSize) == sizes.end()) sizes.push_back(R::kSize);
-                    });
-                    break;
-                case TMultiUnit::SHA3: {
-                    // A rate whose variants all pad alike has its last block
-                    // padded in the track (see SpongeTrack).
-                    const std::size_t rate = GetBlockSize(request.SHA3Size);
-                    const std::uint8_t padding = FindDigest(request.SHA3Size)->Padding;
-                    const std::size_t i = IndexOf(rates_, rate);
-                    if (i == rates_.size()) {
-                        rates_.push_back(rate);
-                        paddings_.push_back(padding);
-                    } else if (paddings_[i] != padding) {
-                        paddings_[i] = 0;
-                    }
-                    break;
-                }
-            }
+        if (requests_.empty()) Raise(entryPoint, plan::kEmptySet);
+        plan_.emplace(steps::PlanOf(requests_));
+        for (const plan::Function& function : plan_->Functions()) {
+            slots_ = std::max(slots_, Steps(function).Width());
         }
-        // As many messages at once as the widest engine of the set takes.
-        if (md5) slots_ = std::max(slots_, engines::md5Lanes.Run().width);
-        if (sha1) slots_ = std::max(slots_, engines::sha1Lanes.Run().width);
-        if (!sha256Sizes_.empty()) slots_ = std::max(slots_, engines::sha256Lanes.Run().width);
-        if (!sha512Sizes_.empty()) slots_ = std::max(slots_, engines::sha512Lanes.Run().width);
-        if (!rates_.empty()) slots_ = std::max(slots_, kSpongeWidth);
-
-        if (md5) md5_ = Add<MD5Track>(engines::md5Lanes, engines::md5LanesSeparate, std::vector<TMD5Hash>{InitialMD5State});
-        if (sha1) sha1_ = Add<SHA1Track>(engines::sha1Lanes, engines::sha1LanesSeparate, std::vector<TSHA1Hash>{InitialSHA1State});
-        if (!sha256Sizes_.empty()) sha256_ = Add<SHA256Track>(engines::sha256Lanes, engines::sha256LanesSeparate, Initial<TSHA2Hash_32>(sha256Sizes_));
-        if (!sha512Sizes_.empty()) sha512_ = Add<SHA512Track>(engines::sha512Lanes, engines::sha512LanesSeparate, Initial<TSHA2Hash_64>(sha512Sizes_));
-        if (!rates_.empty()) {
-            auto sponges = std::make_unique<lanes::SpongeTrack>(engines::keccakSponges, slots_, rates_, paddings_);
-            sponges_ = sponges.get();
-            pointers_.push_back(sponges_);
-            tracks_.push_back(std::move(sponges));
+        for (const plan::Function& function : plan_->Functions()) {
+            tracks_.push_back(Steps(function).Track(function, requests_, slots_));
+            pointers_.push_back(tracks_.back().get());
         }
     }
 
@@ -113,91 +75,23 @@ public:
     void Finish(std::size_t slot, TMultiHash& values) const {
         values.clear();
         values.reserve(requests_.size());
-        for (const TMultiRequest& request : requests_) {
-            switch (request.Unit) {
-                case TMultiUnit::MD5: values.emplace_back(md5_->State(slot, 0)); break;
-                case TMultiUnit::SHA1: values.emplace_back(sha1_->State(slot, 0)); break;
-                case TMultiUnit::SHA2:
-                    WithSHA2Record(request.SHA2Size, "Add", [&]<class R>(std::type_identity<R>) {
-                        R record{};
-                        if constexpr (std::derived_from<R, TSHA2Hash_32>) {
-                            record.Words = sha256_->State(slot, IndexOf(sha256Sizes_, R::kSize)).Words;
-                        } else {
-                            record.Words = sha512_->State(slot, IndexOf(sha512Sizes_, R::kSize)).Words;
-                        }
-                        values.emplace_back(TaggedSHA2(record));
-                    });
-                    break;
-                case TMultiUnit::SHA3: {
-                    TKeccakState state = InitialSHA3State(request.SHA3Size, request.HashBits);
-                    const std::size_t i = IndexOf(rates_, std::size_t{state.BlockSize});
-                    std::memcpy(state.Sponge.data(), sponges_->State(slot, i).data(), sizeof state.Sponge);
-                    if (sponges_->Padded(i)) {
-                        values.emplace_back(Squeezed(state));
-                    } else {
-                        const std::span<const std::uint8_t> tail = sponges_->Tail(slot, i);
-                        values.emplace_back(LastBufferSHA3(state, tail.data(), tail.size()));
-                    }
-                    break;
-                }
-            }
+        for (std::size_t i = 0; i < requests_.size(); ++i) {
+            const plan::Where& where = plan_->Of(i);
+            values.emplace_back(
+                steps::Of(requests_[i]).FinishLane(*tracks_[where.function], slot, where.state, requests_[i]));
         }
     }
 
 private:
-    // The output of a sponge that has absorbed its padded last block.
-    static TKeccakHash Squeezed(TKeccakState& state) {
-        TKeccakHash hash;
-        hash.HashSize = state.HashSize;
-        hash.HashBits = state.HashBits;
-        try {
-            hash.Data.resize(state.HashBits / 8);
-        } catch (const std::bad_alloc&) {
-            throw EOutOfMemory();
-        }
-        if (!hash.Data.empty()) {
-            sponge::Squeeze(state.Sponge, state.BlockSize, hash.Data.data(), hash.Data.size(), engines::keccak.Run());
-        }
-        return hash;
-    }
-
-    template <class Track, class Family, class Lanes, class Hash>
-    Track* Add(Family& family, const Lanes& separate, std::vector<Hash> initial) {
-        auto track = std::make_unique<Track>(family, separate, slots_, std::move(initial));
-        Track* added = track.get();
-        tracks_.push_back(std::move(track));
-        pointers_.push_back(added);
-        return added;
-    }
-
-    template <class Words>
-    static std::vector<Words> Initial(const std::vector<TSHA2HashSize>& sizes) {
-        std::vector<Words> initial;
-        for (TSHA2HashSize size : sizes) {
-            WithSHA2Record(size, "Add", [&]<class R>(std::type_identity<R>) {
-                if constexpr (std::derived_from<R, Words>) initial.push_back(InitialSHA2State<R>());
-            });
-        }
-        return initial;
-    }
-
-    template <class T>
-    static std::size_t IndexOf(const std::vector<T>& items, const T& item) {
-        return static_cast<std::size_t>(std::find(items.begin(), items.end(), item) - items.begin());
+    static const TDigestSteps& Steps(const plan::Function& function) {
+        return *static_cast<const TDigestSteps*>(function.function);
     }
 
     std::vector<TMultiRequest> requests_;
-    std::vector<TSHA2HashSize> sha256Sizes_, sha512Sizes_;
-    std::vector<std::size_t> rates_;
-    std::vector<std::uint8_t> paddings_;  // of each rate, 0 where its variants pad differently
+    std::optional<plan::Plan> plan_;
     std::size_t slots_ = 1;
     std::vector<std::unique_ptr<lanes::Track>> tracks_;
     std::vector<lanes::Track*> pointers_;
-    MD5Track* md5_ = nullptr;
-    SHA1Track* sha1_ = nullptr;
-    SHA256Track* sha256_ = nullptr;
-    SHA512Track* sha512_ = nullptr;
-    lanes::SpongeTrack* sponges_ = nullptr;
 };
 
 #if DIGEST_HAS_THREADS
@@ -208,36 +102,39 @@ using UniqueLock = std::unique_lock<M>;
 template <class M>
 using LockGuard = std::lock_guard<M>;
 
-// Runs work(i) for each i below `threads`, each on a thread of its own; an
-// exception of any of them comes out once all have ended. The work is shared
-// through the sources, so a thread that cannot be started leaves its share to
-// the others: the calling thread runs the first share that found no thread.
+// Runs work() on `threads` threads in all, the caller's among them: the
+// others on a crew of helpers; an exception of any comes out once all have
+// ended. The work is shared through the sources, so a thread that cannot
+// be started leaves its share to the others.
 template <class Work>
 void OnThreads(unsigned threads, Work&& work) {
     std::vector<std::exception_ptr> failures(threads);
-    std::vector<std::thread> started;
-    started.reserve(threads);
-    const auto run = [&](unsigned i) {
-        try {
-            work(i);
-        } catch (...) {
-            failures[i] = std::current_exception();
+    {
+        core::Crew crew(threads - 1);
+        for (unsigned i = 1; i < threads; ++i) {
+            if (!crew.Start([&, i] {
+                    try {
+                        work();
+                    } catch (...) {
+                        failures[i] = std::current_exception();
+                    }
+                })) {
+                break;
+            }
         }
-    };
-    unsigned i = 0;
-    try {
-        for (; i < threads; ++i) started.emplace_back(run, i);
-    } catch (...) {
-        run(i);
-    }
-    for (std::thread& thread : started) thread.join();
+        try {
+            work();
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
+    }  // the crew is joined here
     for (const std::exception_ptr& failure : failures) {
         if (failure) std::rethrow_exception(failure);
     }
 }
 #else
 // Without threads the schedulers run one after another on the calling thread
-// (MemoryLanes and FileLanes take one), and nothing waits.
+// (MemoryLanes and the file forms take one), and nothing waits.
 struct Mutex {
     void lock() noexcept {}
     void unlock() noexcept {}
@@ -286,36 +183,118 @@ private:
     std::vector<std::size_t> indexes_;
 };
 
-// ---- Files ---------------------------------------------------------------
+// ---- Files and jobs ----------------------------------------------------
 
-// The files handed out to the schedulers in the order of the list, and their
-// outcomes handed to the handler in that order. No file is started while
-// kPendingResults outcomes wait for one before them.
-class Ordered {
+using jobs::Route;
+
+// Lanes jobs queued ahead of the schedulers, per thread.
+constexpr std::size_t kQueuedPerThread = 64;
+
+// A job of a run of lanes: its place in the list and what to open.
+struct LanesJob {
+    std::size_t index = 0;
+    std::filesystem::path name;
+    TFileKinds kinds = TFileKinds::Regular;
+};
+
+// What the caller's thread and the schedulers share: the lanes jobs of the
+// run in progress, queued ahead of the schedulers, and the jobs' outcomes,
+// handed on in the order of the jobs, on the caller's thread. At most
+// kPendingResults jobs are taken ahead of the first whose outcome is not
+// handed on yet.
+class JobFeed {
 public:
-    Ordered(std::size_t count, const TLanesFileHandler& handler, const TLanesOptions& options, bool direct)
-        : count_(count), handler_(handler), progress_(options.Progress), direct_(direct),
-          pending_(std::min(count, kPendingResults)) {}
+    JobFeed(const TLanesFileHandler& handler, const TLanesOptions& options)
+        : handler_(handler), progress_(options.Progress), threads_(std::max(options.Threads, 1u)),
+          outcomes_(options.Ahead == 0 ? kPendingResults : std::min(options.Ahead, kPendingResults)) {}
 
-    // The next file to start; nothing when none is left or, unless `idle`,
-    // none may start now (with `idle` it waits until one may).
-    std::optional<std::size_t> Take(bool idle) {
+    // ---- The caller's thread ----
+
+    // Hands outcomes on until there is room for another job; false if the
+    // work stopped meanwhile.
+    bool WaitForRoom() {
+        UniqueLock<Mutex> lock(mutex_);
+        while (!stopped_ && taken_ >= delivered_ + outcomes_.size()) WaitDelivering(lock);
+        return !stopped_;
+    }
+    // The index of the next job.
+    std::size_t Take() {
+        LockGuard<Mutex> lock(mutex_);
+        return taken_++;
+    }
+    std::size_t Taken() {
+        LockGuard<Mutex> lock(mutex_);
+        return taken_;
+    }
+
+    // A run of lanes jobs begins: `direct`, the caller's thread runs the
+    // schedulers itself and `more` gives it the run's next jobs.
+    void BeginRun(bool direct, std::function<bool()> more) {
+        LockGuard<Mutex> lock(mutex_);
+        direct_ = direct;
+        more_ = std::move(more);
+        ended_ = false;
+    }
+    // Queues a job of the run, handing outcomes on while the queue is full.
+    void Queue(LanesJob job) {
+        UniqueLock<Mutex> lock(mutex_);
+        while (!direct_ && !stopped_ && queue_.size() >= kQueuedPerThread * threads_) WaitDelivering(lock);
+        queue_.push_back(std::move(job));
+        changed_.notify_all();
+    }
+    // The run has no more jobs.
+    void EndRun() {
+        LockGuard<Mutex> lock(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+    }
+    // Hands outcomes on until the jobs before `end` have had theirs, or the
+    // work stopped.
+    void DeliverUpTo(std::size_t end) {
+        UniqueLock<Mutex> lock(mutex_);
+        while (!stopped_ && delivered_ < end) WaitDelivering(lock);
+    }
+    // Hands on what is ready.
+    void DeliverReady() {
+        UniqueLock<Mutex> lock(mutex_);
+        DeliverReady(lock);
+    }
+
+    // ---- Any thread ----
+
+    // The next job for a scheduler with files open (not `idle`) or none:
+    // nothing when none may start now or (idle) none is left in the run.
+    std::optional<LanesJob> Next(bool idle) {
         UniqueLock<Mutex> lock(mutex_);
         for (;;) {
-            if (stopped_ || next_ >= count_) return std::nullopt;
-            if (next_ < delivered_ + pending_.size()) return next_++;
+            if (stopped_) return std::nullopt;
+            if (!queue_.empty() && (idle || jobs::TakesAnother(queue_.size(), threads_))) {
+                LanesJob job = std::move(queue_.front());
+                queue_.pop_front();
+                changed_.notify_all();
+                return job;
+            }
+            if (queue_.empty() && ended_) return std::nullopt;
+            if (direct_) {
+                // The caller's thread is this one: it fetches the run's next
+                // job itself (or ends the run), if there is room for it.
+                if (!queue_.empty() || taken_ >= delivered_ + outcomes_.size()) return std::nullopt;
+                lock.unlock();
+                if (!more_()) EndRun();
+                lock.lock();
+                continue;
+            }
             if (!idle) return std::nullopt;
             changed_.wait(lock);
         }
     }
 
-    // A file's outcome; handed on at once on the caller's thread.
+    // A job's outcome; handed on at once when the caller's thread puts it.
     void Put(std::size_t index, TLanesFileResult result) {
         UniqueLock<Mutex> lock(mutex_);
-        pending_[index % pending_.size()] = std::move(result);
+        outcomes_[index % outcomes_.size()] = std::move(result);
         if (direct_) {
-            lock.unlock();
-            DeliverReady();
+            DeliverReady(lock);
         } else {
             changed_.notify_all();
         }
@@ -327,23 +306,12 @@ public:
         progress_(bytes);
     }
 
-    // On the caller's thread while the workers run: hands on every outcome
-    // in order until all are delivered or Stop().
-    void Deliver() {
-        for (;;) {
-            UniqueLock<Mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return stopped_ || delivered_ == count_ || pending_[Slot()]; });
-            if (stopped_ || delivered_ == count_) return;
-            lock.unlock();
-            DeliverReady();
-        }
-    }
-
     bool Stopped() {
         LockGuard<Mutex> lock(mutex_);
         return stopped_;
     }
 
+    // Stops the work: what is open is left unfinished.
     void Stop() {
         LockGuard<Mutex> lock(mutex_);
         stopped_ = true;
@@ -351,59 +319,70 @@ public:
     }
 
 private:
-    std::size_t Slot() const { return delivered_ % pending_.size(); }
+    std::size_t Slot() const { return delivered_ % outcomes_.size(); }
 
-    void DeliverReady() {
-        for (;;) {
-            UniqueLock<Mutex> lock(mutex_);
-            if (delivered_ == count_ || !pending_[Slot()]) return;
-            TLanesFileResult result = std::move(*pending_[Slot()]);
-            pending_[Slot()].reset();
+    // Hands on the outcomes that are ready, in order, the lock released
+    // while the handler runs.
+    void DeliverReady(UniqueLock<Mutex>& lock) {
+        while (!stopped_ && delivered_ < taken_ && outcomes_[Slot()]) {
+            TLanesFileResult result = std::move(*outcomes_[Slot()]);
+            outcomes_[Slot()].reset();
             const std::size_t index = delivered_;
             lock.unlock();
-            handler_(index, result);
+            try {
+                handler_(index, result);
+            } catch (...) {
+                lock.lock();
+                stopped_ = true;
+                changed_.notify_all();
+                throw;
+            }
             lock.lock();
             ++delivered_;
             changed_.notify_all();
         }
     }
 
-    const std::size_t count_;
+    // Hands on what is ready, else waits for a change.
+    void WaitDelivering(UniqueLock<Mutex>& lock) {
+        const std::size_t before = delivered_;
+        DeliverReady(lock);
+        if (delivered_ == before && !stopped_) changed_.wait(lock);
+    }
+
     const TLanesFileHandler& handler_;
     const std::function<void(std::uint64_t)>& progress_;
-    const bool direct_;
+    const unsigned threads_;
     Mutex mutex_, progressMutex_;
     Condition changed_;
-    std::vector<std::optional<TLanesFileResult>> pending_;
-    std::size_t next_ = 0;
+    std::deque<LanesJob> queue_;
+    std::function<bool()> more_;
+    bool direct_ = true;
+    bool ended_ = true;
+    std::vector<std::optional<TLanesFileResult>> outcomes_;
+    std::size_t taken_ = 0;
     std::size_t delivered_ = 0;
     bool stopped_ = false;
 };
 
-// The files of one scheduler: at most `most` open at once, so that with
-// several threads a few large files are spread over all of them instead of
-// filling the lanes of the first.
+// The files of one scheduler.
 class FileSource final : public lanes::Source {
 public:
-    FileSource(const std::vector<std::string>& names, Ordered& ordered, const SetTracks& tracks, std::size_t most)
-        : names_(names), ordered_(ordered), tracks_(tracks), files_(tracks.Slots()), most_(most) {
-        for (File& file : files_) file.buffer = core::AllocatePiece(kCarry + kPiece);
+    FileSource(JobFeed& feed, const SetTracks& tracks) : feed_(feed), tracks_(tracks), files_(tracks.Slots()) {
+        for (File& file : files_) file.buffer = core::AllocatePiece(kCarry + kFileRead);
     }
 
     bool Open(std::size_t slot, bool idle, lanes::Window& window) override {
         File& file = files_[slot];
-        if (!idle && open_ >= most_) return false;
         for (;;) {
-            const std::optional<std::size_t> index = ordered_.Take(idle);
-            if (!index) return false;
-            file.index = *index;
+            std::optional<LanesJob> job = feed_.Next(idle);
+            if (!job) return false;
+            file.index = job->index;
             try {
-                file.stream = std::make_unique<TFileStream>(names_[*index]);
-                file.left = file.stream->Size();  // a stream opens at the start
+                file.stream = std::make_unique<TFileStream>(job->name, job->kinds);
                 file.read = 0;
                 file.got = 0;
                 Read(file, 0, window);
-                ++open_;
                 return true;
             } catch (const Exception&) {
                 Fail(file);
@@ -414,16 +393,14 @@ public:
     bool Next(std::size_t slot, std::size_t keep, lanes::Window& window) override {
         File& file = files_[slot];
         // After a failure elsewhere, the open files are left unfinished.
-        if (ordered_.Stopped()) {
+        if (feed_.Stopped()) {
             file.stream.reset();
-            --open_;
             return false;
         }
         try {
             Read(file, keep, window);
             return true;
         } catch (const Exception&) {
-            --open_;
             Fail(file);
             return false;
         }
@@ -432,49 +409,248 @@ public:
     void Close(std::size_t slot) override {
         File& file = files_[slot];
         file.stream.reset();
-        --open_;
-        ordered_.Put(file.index, {tracks_.Finish(slot), nullptr});
+        feed_.Put(file.index, {tracks_.Finish(slot), nullptr});
     }
 
 private:
     struct File {
         std::size_t index = 0;
         std::unique_ptr<TFileStream> stream;
-        std::int64_t left = 0;     // bytes still to read
         std::uint64_t read = 0;    // bytes read
         std::size_t got = 0;       // bytes of the last piece
         std::unique_ptr<std::uint8_t[]> buffer;
     };
 
-    // The next piece, after the last `keep` bytes of the one before, as
-    // the units' stream loop reads: the bytes of the size found at the open,
-    // the first short read ending the file. Every request is a whole piece,
-    // which the stream reads straight into it (a smaller one would take a
-    // read-ahead buffer of the stream's own, for every file); bytes past the
-    // size, of a file that grew, are left out.
+    // The next piece, after the last `keep` bytes of the one before. Every
+    // request is a whole piece, which the stream reads straight into it (a
+    // smaller one would take a read-ahead buffer of the stream's own, for
+    // every file), read after read until it is full or a read finds the end
+    // of the file: a short piece is the last, whatever size the file had when
+    // it was opened.
     void Read(File& file, std::size_t keep, lanes::Window& window) {
         std::uint8_t* piece = file.buffer.get() + kCarry;
         std::memmove(piece - keep, piece + file.got - keep, keep);
-        const std::size_t got = file.left > 0 ? file.stream->Read(piece, kPiece) : 0;
-        file.got = std::min<std::uint64_t>(got, static_cast<std::uint64_t>(file.left));
-        file.left -= static_cast<std::int64_t>(file.got);
-        window = {piece - keep, keep + file.got, file.read - keep, got < kPiece || file.left == 0};
+        file.got = file.stream->Read(piece, kFileRead);
+        window = {piece - keep, keep + file.got, file.read - keep, file.got < kFileRead};
         file.read += file.got;
-        ordered_.Progress(file.got);
+        feed_.Progress(file.got);
     }
 
     void Fail(File& file) {
         std::exception_ptr error = std::current_exception();
         file.stream.reset();
-        ordered_.Put(file.index, {{}, error});
+        feed_.Put(file.index, {{}, error});
     }
 
-    const std::vector<std::string>& names_;
-    Ordered& ordered_;
+    JobFeed& feed_;
     const SetTracks& tracks_;
     std::vector<File> files_;
-    const std::size_t most_;
-    std::size_t open_ = 0;
+};
+
+// A stream whose reads are counted for the progress callback.
+class CountedStream final : public TStream {
+public:
+    CountedStream(TStream& stream, JobFeed& feed) : stream_(stream), feed_(feed) {}
+    std::int64_t Position() const override { return stream_.Position(); }
+    void SetPosition(std::int64_t position) override { stream_.SetPosition(position); }
+    std::int64_t Size() const override { return stream_.Size(); }
+    std::size_t Read(void* buffer, std::size_t count) override {
+        const std::size_t got = stream_.Read(buffer, count);
+        feed_.Progress(got);
+        return got;
+    }
+
+private:
+    TStream& stream_;
+    JobFeed& feed_;
+};
+
+// Works through a list of jobs from the caller's thread: jobs are taken one
+// at a time and routed; a run of lanes jobs that want the same digests goes
+// to the schedulers (on the caller's thread, or on `threads` threads of a
+// crew while the caller's thread queues the run's jobs and hands the
+// outcomes on); a job of another route waits until the run before it is
+// done and is read on the caller's thread.
+class JobRunner {
+public:
+    JobRunner(const TJobSource& next, const TLanesFileHandler& handler, const TLanesOptions& options,
+              const char* entryPoint)
+        : next_(next), options_(options), entryPoint_(entryPoint), feed_(handler, options) {}
+
+    void Run() {
+        while (Fetch()) {
+            Job job = std::move(*pending_);
+            pending_.reset();
+            switch (job.route) {
+                case Route::Lanes: RunLanes(std::move(job)); break;
+                case Route::OnePass:
+                case Route::Stream: RunOnePass(job); break;
+                case Route::Refused: feed_.Put(job.index, {{}, job.error}); break;
+            }
+        }
+        feed_.DeliverUpTo(feed_.Taken());
+    }
+
+private:
+    struct Job {
+        std::size_t index = 0;
+        Route route = Route::Lanes;
+        TDigestJob job;
+        std::exception_ptr error;
+    };
+
+    // Takes the next job into pending_, once there is room for it; false
+    // when none is left.
+    bool Fetch() {
+        if (pending_) return true;
+        if (!feed_.WaitForRoom()) return false;
+        Job job;
+        if (!next_(job.job)) return false;
+        job.index = feed_.Take();
+        if (job.job.Error) {
+            job.route = Route::Refused;
+            job.error = job.job.Error;
+        } else if (job.job.Set.Requests().empty()) {
+            job.route = Route::Refused;
+            job.error = std::make_exception_ptr(Exception(std::string(entryPoint_) + ": " + plan::kEmptySet));
+        } else if (job.job.Input) {
+            job.route = Route::Stream;
+        } else {
+            job.route = jobs::RouteOf(ProbeFile(job.job.FileName), job.job.Kinds, job.job.Set.Requests().size());
+        }
+        pending_ = std::move(job);
+        return true;
+    }
+
+    // The pending job, if it joins the lanes run of `set`.
+    std::optional<LanesJob> Joining(const TMultiSet& set) {
+        if (!pending_ || pending_->route != Route::Lanes || pending_->job.Set.Requests() != set.Requests()) {
+            return std::nullopt;
+        }
+        LanesJob job{pending_->index, std::move(pending_->job.FileName), pending_->job.Kinds};
+        pending_.reset();
+        return job;
+    }
+
+    void RunLanes(Job first) {
+        const TMultiSet set = std::move(first.job.Set);
+        const LanesJob job{first.index, std::move(first.job.FileName), first.job.Kinds};
+#if DIGEST_HAS_THREADS
+        if (options_.Threads > 1) {
+            RunLanesOnThreads(set, job);
+            return;
+        }
+#endif
+        // On the caller's thread: the scheduler fetches the run's jobs as
+        // its lanes free up.
+        feed_.BeginRun(true, [&] {
+            if (!Fetch()) return false;
+            std::optional<LanesJob> next = Joining(set);
+            if (next) feed_.Queue(std::move(*next));
+            return next.has_value();
+        });
+        feed_.Queue(job);
+        const SetTracks tracks(set, entryPoint_);
+        FileSource source(feed_, tracks);
+        lanes::Schedule(source, tracks.Tracks(), tracks.Slots());
+        feed_.EndRun();
+    }
+
+#if DIGEST_HAS_THREADS
+    void RunLanesOnThreads(const TMultiSet& set, const LanesJob& first) {
+        feed_.BeginRun(false, {});
+        feed_.Queue(first);
+        std::exception_ptr failure;
+        Mutex failureMutex;
+        core::Crew crew(options_.Threads);
+        try {
+            for (unsigned i = 0; i < options_.Threads; ++i) {
+                const bool started = crew.Start([&] {
+                    try {
+                        const SetTracks tracks(set, entryPoint_);
+                        FileSource source(feed_, tracks);
+                        lanes::Schedule(source, tracks.Tracks(), tracks.Slots());
+                    } catch (...) {
+                        {
+                            LockGuard<Mutex> lock(failureMutex);
+                            if (!failure) failure = std::current_exception();
+                        }
+                        feed_.Stop();
+                    }
+                });
+                if (!started) break;
+            }
+            if (crew.Size() == 0) {
+                // No thread could start: the caller's thread runs the
+                // schedulers itself.
+                crew.Join();
+                RunLanesHere(set);
+                return;
+            }
+            // The caller's thread queues the run's jobs and hands outcomes
+            // on until the run's last job has its outcome.
+            for (;;) {
+                if (!Fetch() || feed_.Stopped()) break;
+                std::optional<LanesJob> next = Joining(set);
+                if (!next) break;
+                feed_.Queue(std::move(*next));
+            }
+            feed_.EndRun();
+            // Up to the job that ends the run, if any: its outcome is not
+            // made yet.
+            feed_.DeliverUpTo(pending_ ? pending_->index : feed_.Taken());
+        } catch (...) {
+            feed_.Stop();
+            crew.Join();
+            throw;
+        }
+        crew.Join();
+        if (failure) std::rethrow_exception(failure);
+    }
+
+    // The run's queued jobs and the rest, on the caller's thread.
+    void RunLanesHere(const TMultiSet& set) {
+        feed_.BeginRun(true, [&] {
+            if (!Fetch()) return false;
+            std::optional<LanesJob> next = Joining(set);
+            if (next) feed_.Queue(std::move(*next));
+            return next.has_value();
+        });
+        const SetTracks tracks(set, entryPoint_);
+        FileSource source(feed_, tracks);
+        lanes::Schedule(source, tracks.Tracks(), tracks.Slots());
+        feed_.EndRun();
+    }
+#endif
+
+    // A job read in one pass on the caller's thread, its digests over the
+    // threads when it is a large file.
+    void RunOnePass(Job& job) {
+        feed_.BeginRun(true, {});
+        TLanesFileResult result;
+        try {
+            std::unique_ptr<TStream> opened;
+            TStream* input = job.job.Input.get();
+            if (input == nullptr) {
+                opened = std::make_unique<TFileStream>(job.job.FileName, job.job.Kinds);
+                input = opened.get();
+            }
+            CountedStream counted(*input, feed_);
+            // An upper bound that no stream reaches: read to the end.
+            constexpr std::int64_t kToTheEnd = std::numeric_limits<std::int64_t>::max();
+            const unsigned threads = job.route == Route::OnePass ? options_.Threads : 1;
+            result.Hash = StreamMulti(job.job.Set, &counted, kToTheEnd, threads);
+        } catch (const Exception&) {
+            result.Error = std::current_exception();
+        }
+        feed_.Put(job.index, std::move(result));
+    }
+
+    const TJobSource& next_;
+    const TLanesOptions& options_;
+    const char* entryPoint_;
+    JobFeed feed_;
+    std::optional<Job> pending_;
 };
 
 }  // namespace
@@ -497,7 +673,7 @@ void MemoryLanes(const TMultiSet& Set, std::span<const TLanesMessage> Messages, 
     };
 #if DIGEST_HAS_THREADS
     if (Threads > 1) {
-        OnThreads(Threads, [&](unsigned) { work(SetTracks(Set, "MemoryLanes")); });
+        OnThreads(Threads, [&] { work(SetTracks(Set, "MemoryLanes")); });
         return;
     }
 #endif
@@ -507,45 +683,19 @@ void MemoryLanes(const TMultiSet& Set, std::span<const TLanesMessage> Messages, 
 void FileLanes(const TMultiSet& Set, const std::vector<std::string>& FileNames, const TLanesFileHandler& Handler,
                const TLanesOptions& Options) {
     const SetTracks checked(Set, "FileLanes");
-    if (FileNames.empty()) return;
-    if (Options.Threads <= 1 || !DIGEST_HAS_THREADS) {
-        Ordered ordered(FileNames.size(), Handler, Options, true);
-        FileSource source(FileNames, ordered, checked, checked.Slots());
-        lanes::Schedule(source, checked.Tracks(), checked.Slots());
-        return;
-    }
-#if DIGEST_HAS_THREADS
-    // The workers read and digest; the caller's thread hands the outcomes on
-    // until all are handed on, or a worker fails.
-    Ordered ordered(FileNames.size(), Handler, Options, false);
-    const std::size_t most = (FileNames.size() + Options.Threads - 1) / Options.Threads;
-    std::exception_ptr failure;
-    std::thread workers([&] {
-        try {
-            OnThreads(Options.Threads, [&](unsigned) {
-                try {
-                    const SetTracks tracks(Set, "FileLanes");
-                    FileSource source(FileNames, ordered, tracks, most);
-                    lanes::Schedule(source, tracks.Tracks(), tracks.Slots());
-                } catch (...) {
-                    ordered.Stop();
-                    throw;
-                }
-            });
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    try {
-        ordered.Deliver();
-    } catch (...) {
-        ordered.Stop();
-        workers.join();
-        throw;
-    }
-    workers.join();
-    if (failure) std::rethrow_exception(failure);
-#endif
+    std::size_t next = 0;
+    const TJobSource jobs = [&](TDigestJob& job) {
+        if (next == FileNames.size()) return false;
+        job.FileName = std::filesystem::path(FileNames[next++]);
+        job.Kinds = TFileKinds::Regular;
+        job.Set = Set;
+        return true;
+    };
+    JobRunner(jobs, Handler, Options, "FileLanes").Run();
+}
+
+void DigestJobs(const TJobSource& Next, const TLanesFileHandler& Handler, const TLanesOptions& Options) {
+    JobRunner(Next, Handler, Options, "DigestJobs").Run();
 }
 
 std::vector<TLanesFileResult> FileLanes(const TMultiSet& Set, const std::vector<std::string>& FileNames,

@@ -15,18 +15,28 @@
 // Memory: the file forms read each file in pieces and keep no more files open
 // than there are lanes, so that what they hold does not grow with the number
 // or the size of the files.
+//
+// Files and streams of every kind, each with digests of its own, go through
+// DigestJobs, which chooses how to read each: small files side by side in the
+// lanes, a large file wanting several digests over threads in one pass, a
+// stream or a file that is not regular in pieces. Every route reads to the
+// end of the data, however the file's size looked when it was chosen (a
+// file that grows while read, a file of /proc whose size reads as 0).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "digest/export.h"
 #include "digest/multi.h"
+#include "digest/stream.h"
 
 namespace digest {
 
@@ -63,18 +73,55 @@ struct TLanesFileResult {
 using TLanesFileHandler = std::function<void(std::size_t Index, TLanesFileResult& Result)>;
 
 struct TLanesOptions {
-    // How many threads share the files (1 starts none).
+    // How many threads share the files: exactly this many are started for
+    // them (1 starts none); the caller's thread hands the outcomes on.
     unsigned Threads = 1;
     // Called after each read with the number of bytes it gave, from one
     // thread at a time, not necessarily the caller's.
     std::function<void(std::uint64_t Bytes)> Progress;
+    // How many files may be taken ahead of the first whose outcome is not
+    // handed on yet (at most 4096, which 0 also means): what a caller holds
+    // for the files in progress stays within this.
+    std::size_t Ahead = 0;
 };
 
-// The digests of every named file, one file's failure never touching
-// another's value. An empty set raises Exception before any file is opened.
+// The digests of every named regular file (8-bit names, as TFileStream
+// takes them), one file's failure never touching another's value. An empty
+// set raises Exception before any file is opened.
 DIGEST_API void FileLanes(const TMultiSet& Set, const std::vector<std::string>& FileNames,
                           const TLanesFileHandler& Handler, const TLanesOptions& Options = {});
 DIGEST_API std::vector<TLanesFileResult> FileLanes(const TMultiSet& Set, const std::vector<std::string>& FileNames,
                                                    unsigned Threads = 1);
+
+// One job of DigestJobs: an input, read to its end, and the digests wanted
+// of it.
+struct TDigestJob {
+    // A file opened by name (what Kinds lets through: by default anything
+    // but a folder, a FIFO or a device read as it comes) ...
+    std::filesystem::path FileName;
+    TFileKinds Kinds = TFileKinds::AnyButFolder;
+    // ... or an input already open, read from where it stands (standard
+    // input, say); FileName is then unused.
+    std::unique_ptr<TStream> Input;
+    TMultiSet Set;
+    // An outcome known already: nothing is read, and this is the job's error.
+    std::exception_ptr Error;
+};
+
+// Gives the next job into `Job` and returns true, or returns false when
+// there are no more; called on the caller's thread, never further ahead of
+// the outcomes handed on than TLanesOptions::Ahead jobs.
+using TJobSource = std::function<bool(TDigestJob& Job)>;
+
+// The digests of every job, handed on in the order of the jobs as with
+// FileLanes (a file that cannot be opened or read gives the error object its
+// stream raises; a job with an empty set gives Exception "DigestJobs: Digest
+// set is empty."). A job is read as it comes: a regular file side by side
+// with the files around it that want the same digests; a regular file of
+// 16 MiB or more that wants several digests in one pass, its digests spread
+// over the threads; a stream, or a file that is not regular, in one pass on
+// the caller's thread. Every file is read to its end.
+DIGEST_API void DigestJobs(const TJobSource& Next, const TLanesFileHandler& Handler,
+                           const TLanesOptions& Options = {});
 
 }  // namespace digest

@@ -21,63 +21,11 @@
 #include <variant>
 #include <vector>
 
-#include "digest/catalogue.h"
 #include "digest/export.h"
-#include "digest/md5.h"
-#include "digest/sha1.h"
-#include "digest/sha2.h"
-#include "digest/sha3.h"
+#include "digest/multi_set.h"
 #include "digest/stream.h"
 
 namespace digest {
-
-// The unit of a requested digest.
-using TMultiUnit = TDigestUnit;
-
-// One digest of a set: its unit, the size within the unit (SHA-2, SHA-3),
-// the output length of Keccak_b, SHAKE128 and SHAKE256, and its catalogue
-// row.
-struct TMultiRequest {
-    TMultiUnit Unit = TMultiUnit::MD5;
-    TSHA2HashSize SHA2Size = TSHA2HashSize::sha256;
-    TKeccakHashSize SHA3Size = TKeccakHashSize::SHA3_256;
-    std::uint32_t HashBits = 0;
-    const TDigestInfo* Digest = nullptr;
-};
-
-// The digests wanted of one message, in the order they are added; a digest
-// may be asked for more than once. Each Add checks its arguments as the
-// unit's own entry points do: an unknown size or a HashBits that is not a
-// multiple of 8 (for the variable-length sponges) raises Exception.
-class DIGEST_API TMultiSet {
-public:
-    TMultiSet& AddMD5();
-    TMultiSet& AddSHA1();
-    TMultiSet& AddSHA2(TSHA2HashSize HashSize);
-    TMultiSet& AddSHA3(TKeccakHashSize HashSize, std::uint32_t HashBits);
-    // The digest of a catalogue row (a row whose name is not the
-    // catalogue's raises Exception); HashBits as AddSHA3 takes it (ignored by
-    // a fixed-length digest).
-    TMultiSet& Add(const TDigestInfo& Digest, std::uint32_t HashBits);
-
-    // The nineteen digests in multidigest's order: MD5, SHA-1, the SHA-2
-    // sizes and the SHA-3 family in the orders of their enumerations, the
-    // variable-length ones `HashBits` long.
-    static TMultiSet All(std::uint32_t HashBits);
-
-    const std::vector<TMultiRequest>& Requests() const noexcept { return requests_; }
-
-private:
-    std::vector<TMultiRequest> requests_;
-};
-
-// A digest as its unit gives it.
-using TMultiValue = std::variant<TMD5Hash, TSHA1Hash, TSHA2Hash, TKeccakHash>;
-// One value per request of the set, in the set's order.
-using TMultiHash = std::vector<TMultiValue>;
-
-// The text of a value, by its unit's ToStr.
-DIGEST_API std::string MultiToStr(const TMultiValue& Value);
 
 // The running state of a one-pass digest; owned by TMultiContext.
 struct TMultiContextRecord;

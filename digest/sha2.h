@@ -29,12 +29,6 @@
 
 namespace digest {
 
-// Digest length in bits, from the size's catalogue row; 0 for a value
-// outside the enumeration.
-constexpr std::size_t SHA2DigestBits(TSHA2HashSize size) noexcept {
-    return size <= TSHA2HashSize::sha512_256 ? DigestRow(size).DigestBits : 0;
-}
-
 // The full chaining state H0 to H7 of each compression function, words held
 // as numbers.
 // A digest is never stored truncated: a shorter size shows a leading part.

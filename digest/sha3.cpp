@@ -23,16 +23,9 @@ namespace digest {
 namespace {
 
 // The variants are rows of the catalogue (digest/catalogue.h): rate
-// (BlockSize), output length (DigestBits, 0 when the caller chooses it) and
-// first padding byte; the last byte of the padded block gets 0x80.
-constexpr std::size_t MaxRate() {
-    std::size_t rate = 0;
-    for (const TDigestInfo& row : kDigests) {
-        if (row.Unit == TDigestUnit::SHA3) rate = std::max<std::size_t>(rate, row.BlockSize);
-    }
-    return rate;
-}
-static_assert(MaxRate() == kMaxKeccakRate);
+// (BlockSize, at most kMaxKeccakRate), output length (DigestBits, 0 when the
+// caller chooses it) and first padding byte; the last byte of the padded
+// block gets 0x80.
 
 // The sponge's way down: the Keccak engine family, at the time of each call.
 static_assert(std::is_same_v<sponge::Absorber, engines::KeccakAbsorb>);

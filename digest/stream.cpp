@@ -18,6 +18,26 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
+namespace {
+
+// A name in the platform's own form, for messages: its UTF-8 text.
+std::string NameOf(const std::filesystem::path& name) {
+    const std::u8string text = name.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+TFileStream::TFileStream(const std::string& fileName) : fileName_(fileName) { Open(fileName, TFileKinds::Regular); }
+
+TFileStream::TFileStream(const std::filesystem::path& fileName, TFileKinds kinds) : fileName_(NameOf(fileName)) {
+    Open(fileName, kinds);
+}
+
+std::unique_ptr<TFileStream> TFileStream::StandardInput() {
+    return std::unique_ptr<TFileStream>(new TFileStream(StandardInputTag{}));
+}
+
 void TFileStream::RaiseOpenError(int error) const {
     throw EFOpenError("Unable to open file " + Quoted(fileName_), error);
 }
@@ -45,6 +65,14 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
         delivered += take;
     }
     return delivered;
+}
+
+std::size_t TFileStream::ReadSome(void* buffer, std::size_t count) {
+    if (aheadBegin_ == aheadEnd_) return ReadOnce(buffer, count);
+    const std::size_t take = std::min(count, aheadEnd_ - aheadBegin_);
+    std::memcpy(buffer, ahead_.get() + aheadBegin_, take);
+    aheadBegin_ += take;
+    return take;
 }
 
 // Fills the request from the file itself, read after read, until it is

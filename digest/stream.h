@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,9 +27,21 @@ public:
     virtual std::size_t Read(void* buffer, std::size_t count) = 0;
 };
 
-// A named regular file opened for reading. Anything else (a directory, a FIFO,
-// a device, a socket) is refused with EFOpenError, so that reading never
-// blocks or wanders into a device; a failing read raises EReadError.
+// What a named-file stream opens: a regular file only, or anything that can
+// be read but a folder (a FIFO, a device, a file of /proc).
+enum class TFileKinds { Regular, AnyButFolder };
+
+// A named file opened for reading: a regular file; anything else (a
+// directory, a FIFO, a device, a socket) is refused with EFOpenError, whose
+// SystemError() is EISDIR for a folder and EINVAL for the others, so that
+// reading never blocks or wanders into a device. Opened with
+// TFileKinds::AnyButFolder it reads whatever the name leads to but a folder
+// (refused with EISDIR), waiting for a writer as a FIFO does. A failing read
+// raises EReadError.
+//
+// The name is an 8-bit string as the platform's narrow file functions take
+// it, or a std::filesystem::path in the platform's own form (wide characters
+// on Windows, so that names outside the ANSI code page open too).
 //
 // Requests smaller than kReadAhead are served from a read-ahead buffer that
 // is filled with one system read of up to kReadAhead bytes, so that a loop
@@ -38,6 +51,10 @@ public:
 class DIGEST_API TFileStream final : public TStream {
 public:
     explicit TFileStream(const std::string& fileName);
+    explicit TFileStream(const char* fileName) : TFileStream(std::string(fileName)) {}
+    explicit TFileStream(const std::filesystem::path& fileName, TFileKinds kinds = TFileKinds::Regular);
+    // Standard input, read from where it stands (not closed with the stream).
+    static std::unique_ptr<TFileStream> StandardInput();
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
@@ -46,6 +63,11 @@ public:
     void SetPosition(std::int64_t position) override;
     std::int64_t Size() const override;
     std::size_t Read(void* buffer, std::size_t count) override;
+    // Up to `count` bytes as they come: what is read ahead, else one system
+    // read; 0 at the end of the file. Unlike Read, the bytes of the reads
+    // before a failing one are all delivered (a reader of lines checks them
+    // before it meets the failure).
+    std::size_t ReadSome(void* buffer, std::size_t count);
 
     const std::string& FileName() const noexcept { return fileName_; }
 
@@ -67,8 +89,16 @@ private:
     [[noreturn]] void RaiseOpenError(int error) const;
     [[noreturn]] void RaiseReadError(int error) const;
 
+    struct StandardInputTag {};
+    explicit TFileStream(StandardInputTag);
+    // The platform's opening of a name: an 8-bit one, and one in the
+    // platform's own form.
+    void Open(const std::string& fileName, TFileKinds kinds);
+    void Open(const std::filesystem::path& fileName, TFileKinds kinds);
+
     std::string fileName_;
     int fd_ = -1;  // a C runtime file descriptor on every platform
+    bool owned_ = true;  // closed with the stream
     // Bytes read ahead: those from aheadBegin_ to aheadEnd_ are not yet
     // delivered. Allocated on the first small request.
     std::unique_ptr<unsigned char[]> ahead_;

@@ -1,5 +1,6 @@
 // The named-file stream on POSIX systems, over a plain file descriptor.
 #include "digest/stream.h"
+#include "digest/stream_probe.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,17 +9,25 @@
 
 namespace digest {
 
-TFileStream::TFileStream(const std::string& fileName) : fileName_(fileName) {
-    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the
-    // entry is then checked to be a regular file before anything is read.
-    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+void TFileStream::Open(const std::filesystem::path& fileName, TFileKinds kinds) { Open(fileName.native(), kinds); }
+
+void TFileStream::Open(const std::string& fileName, TFileKinds kinds) {
+    // For a regular file, O_NONBLOCK keeps the open of a FIFO from waiting
+    // for a writer; the entry is then checked to be a regular file before
+    // anything is read. Anything but a folder opens as a reader of it would.
+    const bool regular = kinds == TFileKinds::Regular;
+    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regular ? O_NONBLOCK : 0));
     if (fd_ < 0) RaiseOpenError(errno);
     struct stat info {};
     int error = 0;
     if (::fstat(fd_, &info) != 0) {
         error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+    } else if (!regular) {
+        return;
     } else if (!S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : 0;
+        error = EINVAL;
     } else if (::fcntl(fd_, F_SETFL, 0) == 0) {  // clears O_NONBLOCK, the one status flag set
         return;
     } else {
@@ -29,8 +38,22 @@ TFileStream::TFileStream(const std::string& fileName) : fileName_(fileName) {
     RaiseOpenError(error);
 }
 
+TFileStream::TFileStream(StandardInputTag) : fileName_("-"), fd_(STDIN_FILENO), owned_(false) {}
+
 TFileStream::~TFileStream() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0 && owned_) ::close(fd_);
+}
+
+TFileProbe ProbeFile(const std::filesystem::path& name) noexcept {
+    struct stat info {};
+    TFileProbe probe;
+    if (::stat(name.c_str(), &info) != 0) {
+        probe.Error = errno;
+    } else {
+        probe.Regular = S_ISREG(info.st_mode);
+        probe.Size = static_cast<std::int64_t>(info.st_size);
+    }
+    return probe;
 }
 
 std::int64_t TFileStream::FilePosition() const {

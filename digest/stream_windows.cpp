@@ -2,6 +2,7 @@
 // file is opened with sharing that denies writers (FILE_SHARE_READ), so that
 // nobody changes it while it is being read.
 #include "digest/stream.h"
+#include "digest/stream_probe.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,25 +20,70 @@ constexpr std::size_t kLargestRead = std::size_t{1} << 30;
 
 }  // namespace
 
-TFileStream::TFileStream(const std::string& fileName) : fileName_(fileName) {
-    if (const errno_t error =
-            ::_sopen_s(&fd_, fileName.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0)) {
-        fd_ = -1;
-        RaiseOpenError(error);
+namespace {
+
+// The C runtime's calls for the two forms of a name.
+int Status(const char* name, struct _stati64* info) { return ::_stati64(name, info); }
+int Status(const wchar_t* name, struct _stati64* info) { return ::_wstati64(name, info); }
+errno_t OpenShared(int* fd, const char* name, int flags) { return ::_sopen_s(fd, name, flags, _SH_DENYWR, 0); }
+errno_t OpenShared(int* fd, const wchar_t* name, int flags) { return ::_wsopen_s(fd, name, flags, _SH_DENYWR, 0); }
+
+// Opens a name for reading into `fd`, or leaves it -1 with `error` set.
+template <class Char>
+void OpenNamed(int& fd, const Char* fileName, TFileKinds kinds, int& error) {
+    // A folder does not open as a file here; it is named as such.
+    struct _stati64 named {};
+    if (Status(fileName, &named) == 0 && (named.st_mode & _S_IFMT) == _S_IFDIR) {
+        error = EISDIR;
+        return;
     }
-    // Devices such as NUL or CON open like files; only regular files are read.
+    if (const errno_t failed = OpenShared(&fd, fileName, _O_RDONLY | _O_BINARY | _O_NOINHERIT)) {
+        fd = -1;
+        error = failed;
+        return;
+    }
+    // Devices such as NUL or CON open like files; only regular files are
+    // read unless anything but a folder is.
     struct _stati64 info {};
-    const bool known = ::_fstati64(fd_, &info) == 0;
-    if (!known || (info.st_mode & _S_IFMT) != _S_IFREG) {
-        const int error = !known ? errno : (info.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : 0;
-        ::_close(fd_);
-        fd_ = -1;
-        RaiseOpenError(error);
+    const bool known = ::_fstati64(fd, &info) == 0;
+    const bool folder = known && (info.st_mode & _S_IFMT) == _S_IFDIR;
+    if (!known || folder || (kinds == TFileKinds::Regular && (info.st_mode & _S_IFMT) != _S_IFREG)) {
+        error = !known ? errno : folder ? EISDIR : EINVAL;
+        ::_close(fd);
+        fd = -1;
     }
 }
 
+}  // namespace
+
+void TFileStream::Open(const std::string& fileName, TFileKinds kinds) {
+    int error = 0;
+    OpenNamed(fd_, fileName.c_str(), kinds, error);
+    if (fd_ < 0) RaiseOpenError(error);
+}
+
+void TFileStream::Open(const std::filesystem::path& fileName, TFileKinds kinds) {
+    int error = 0;
+    OpenNamed(fd_, fileName.c_str(), kinds, error);
+    if (fd_ < 0) RaiseOpenError(error);
+}
+
+TFileStream::TFileStream(StandardInputTag) : fileName_("-"), fd_(0), owned_(false) {}
+
 TFileStream::~TFileStream() {
-    if (fd_ >= 0) ::_close(fd_);
+    if (fd_ >= 0 && owned_) ::_close(fd_);
+}
+
+TFileProbe ProbeFile(const std::filesystem::path& name) noexcept {
+    struct _stati64 info {};
+    TFileProbe probe;
+    if (::_wstati64(name.c_str(), &info) != 0) {
+        probe.Error = errno;
+    } else {
+        probe.Regular = (info.st_mode & _S_IFMT) == _S_IFREG;
+        probe.Size = static_cast<std::int64_t>(info.st_size);
+    }
+    return probe;
 }
 
 std::int64_t TFileStream::FilePosition() const {

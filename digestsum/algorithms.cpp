@@ -1,12 +1,13 @@
 #include "digestsum/algorithms.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace digestsum {
 
 namespace {
 
-// The catalogue names that untagged lines are guessed to hold, by length.
+// The catalogue names that untagged lines are guessed to hold, by width.
 constexpr std::string_view kGuessed[] = {"md5", "sha1", "sha224", "sha256", "sha384", "sha512"};
 
 std::optional<std::uint32_t> ParseBits(std::string_view text) {
@@ -80,12 +81,32 @@ std::optional<TAlgorithm> AlgorithmOfOpenSSLName(std::string_view name) {
     return Lookup(name, [](const digest::TDigestInfo& row) { return row.OpenSSLName; });
 }
 
-std::optional<TAlgorithm> AlgorithmOfLength(std::size_t hexDigits) {
-    for (const std::string_view name : kGuessed) {
-        const digest::TDigestInfo* row = digest::FindDigest(name);
-        if (row != nullptr && row->DigestBits / 4 == hexDigits) return TAlgorithm{row, row->DigestBits};
+std::optional<TLineTag> AlgorithmOfLineTag(std::string_view name) {
+    if (const std::optional<TAlgorithm> tagged = AlgorithmOfTag(name)) return TLineTag{*tagged, false};
+    if (const std::optional<TAlgorithm> named = AlgorithmOfOpenSSLName(name)) {
+        return TLineTag{*named, named->Info->Variable()};
     }
     return std::nullopt;
+}
+
+std::vector<TAlgorithm> GuessedAlgorithms() {
+    std::vector<TAlgorithm> guessed;
+    for (const std::string_view name : kGuessed) {
+        if (const digest::TDigestInfo* row = digest::FindDigest(name)) guessed.push_back({row, row->DigestBits});
+    }
+    return guessed;
+}
+
+std::vector<TAlgorithm> FamilyMembers(std::string_view family) {
+    std::vector<TAlgorithm> members;
+    for (const std::uint32_t bits : FamilySizes(family)) members.push_back({FamilyMember(family, bits), bits});
+    return members;
+}
+
+std::string FamilyTag(std::string_view family) {
+    std::string tag(family);
+    for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return tag;
 }
 
 }  // namespace digestsum

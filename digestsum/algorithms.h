@@ -25,8 +25,11 @@ struct TAlgorithm {
     std::size_t Bytes() const { return Bits / 8; }
     // Rows are compared by name: a program linked to the shared library holds
     // a copy of the catalogue's rows of its own beside the library's, and
-    // FindDigest answers from the library's.
-    bool SameDigest(const TAlgorithm& other) const { return Info->Name == other.Info->Name; }
+    // FindDigest answers from the library's. No row is the same as no row
+    // only.
+    bool SameDigest(const TAlgorithm& other) const {
+        return Info == nullptr || other.Info == nullptr ? Info == other.Info : Info->Name == other.Info->Name;
+    }
     bool operator==(const TAlgorithm& other) const { return SameDigest(other) && Bits == other.Bits; }
 };
 
@@ -53,9 +56,29 @@ const digest::TDigestInfo* FamilyMember(std::string_view family, std::uint32_t b
 std::optional<TAlgorithm> AlgorithmOfTag(std::string_view tag);
 std::optional<TAlgorithm> AlgorithmOfOpenSSLName(std::string_view name);
 
-// The digest that an untagged line of `hexDigits` hexadecimal digits holds
-// when no algorithm is given, as `shasum -c` guesses it: 32 md5, 40 sha1,
-// 56 sha224, 64 sha256, 96 sha384, 128 sha512.
-std::optional<TAlgorithm> AlgorithmOfLength(std::size_t hexDigits);
+// The name before the parenthesis of a tagged list line: a BSD tag
+// ("SHA256", "SHAKE128-512") or an OpenSSL name ("SHA2-256", "SHAKE-128").
+// OpenSSL names no length: a variable-length digest so named is as long as
+// the line's digest (LengthFromDigest), not of its default length.
+struct TLineTag {
+    TAlgorithm Algorithm;
+    bool LengthFromDigest = false;
+};
+std::optional<TLineTag> AlgorithmOfLineTag(std::string_view name);
+
+// The digests that an untagged line is guessed to hold when no algorithm is
+// given, as `shasum -c` guesses them from the digest's width: md5, sha1,
+// sha224, sha256, sha384, sha512.
+std::vector<TAlgorithm> GuessedAlgorithms();
+
+// The members of a family ("sha2", "sha3") at each of its sizes.
+std::vector<TAlgorithm> FamilyMembers(std::string_view family);
+
+// The name a warning gives a family: "SHA2", "SHA3".
+std::string FamilyTag(std::string_view family);
+
+// The widths of a digest of `bytes` bytes as text.
+constexpr std::size_t HexWidth(std::size_t bytes) { return bytes * 2; }
+constexpr std::size_t Base64Width(std::size_t bytes) { return (bytes + 2) / 3 * 4; }
 
 }  // namespace digestsum

@@ -1,56 +1,44 @@
-// The step that digests files: a list of jobs (a file or standard input and
-// the digests wanted of it) worked through by one or more threads, each
-// job's result handed back to the caller's thread in the jobs' order. This
-// is the one seam behind which the way of digesting may change (several
-// files at once in vector lanes, for instance) without touching the rest of
-// the program.
+// The one seam that digests files: jobs (a file by name, standard input, or
+// one whose failure is known already) handed as they come to the library's
+// DigestJobs, which reads each to its end in the way that suits it (small
+// files side by side in vector lanes, a large one wanting several digests
+// over threads, standard input and what is not a regular file in pieces).
+// Each job's outcome comes back on the calling thread, in the jobs' order,
+// and no more jobs are taken ahead of the outcomes than a bounded window.
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <memory>
-#include <span>
 #include <string>
 
-#include "digest/multi.h"
+#include "digest/multi_set.h"
 
 namespace digestsum {
 
 class TProgress;
 
-struct TDigestJob {
-    // What to read: a file by name, or standard input.
+struct TJob {
+    // As given, and as shown.
     std::string Name;
     bool StandardInput = false;
-    // Whether the name led to a regular file when the job was made, and its
-    // size then (for the progress line; 0 when unknown).
-    bool Regular = false;
-    std::int64_t Size = 0;
+    // The errno of a failure known before reading (a folder that could not
+    // be walked); the job is then not read.
+    int KnownError = 0;
     digest::TMultiSet Set;
+};
 
-    // The result: one value per request of Set, or the errno of the failure.
+struct TOutcome {
+    // One value per request of the job's set, or the errno of the failure.
     digest::TMultiHash Values;
     int Error = 0;
 };
 
-using TJobDone = std::function<void(TDigestJob&)>;
+// Gives the next job; false when there are no more.
+using TJobSource = std::function<bool(TJob& job)>;
+// Takes a job's outcome; false stops the run (jobs in progress are dropped).
+using TJobDone = std::function<bool(const TJob& job, TOutcome& outcome)>;
 
-class TDigester {
-public:
-    virtual ~TDigester() = default;
-    // Digests every job and calls `done` for each, in the jobs' order, on the
-    // calling thread; returns when all are done, or after `done` returns
-    // false (jobs still running are then finished and dropped).
-    virtual void Run(std::span<TDigestJob> jobs, const std::function<bool(TDigestJob&)>& done) = 0;
-};
-
-// Digests with `threads` threads: 1 starts none. Runs of regular files
-// wanting the same digests go through the library's vector lanes, several
-// files at once on each thread; a large file wanting several digests is
-// spread over the threads by the library's one-pass engines instead.
-std::unique_ptr<TDigester> MakeDigester(unsigned threads, TProgress& progress);
-
-// Digests one job on the calling thread, `threads` sharing a large file.
-void DigestJob(TDigestJob& job, unsigned threads, TProgress& progress);
+// Digests with `threads` threads (1 starts none); memory runs out as
+// std::bad_alloc.
+void DigestFiles(unsigned threads, TProgress& progress, const TJobSource& next, const TJobDone& done);
 
 }  // namespace digestsum

@@ -1,6 +1,6 @@
 #include "digestsum/lines.h"
 
-#include "listers/output.h"
+#include <cstdio>
 
 namespace digestsum {
 
@@ -22,9 +22,20 @@ int Base64Value(char c) {
     return -1;
 }
 
-void WriteText(std::FILE* out, const TLineFormat& format, const std::vector<unsigned char>& digest) {
-    if (format.Base64) std::fputs(Base64(digest).c_str(), out);
-    else listers::print_hex(out, digest);
+void AppendText(std::string& out, const TLineFormat& format, const std::vector<unsigned char>& digest) {
+    if (format.Base64) out += Base64(digest);
+    else out += Hex(digest);
+}
+
+// The name of an escaped line: each backslash, newline and carriage return
+// as a backslash and a letter.
+void AppendEscaped(std::string& out, std::string_view name) {
+    for (const char c : name) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
 }
 
 // Characters shown bare anywhere in a name, and two that are bare except
@@ -77,29 +88,36 @@ std::string Escape(unsigned char c) {
 
 }  // namespace
 
-void WriteDigestLine(std::FILE* out, const TLineFormat& format, const std::string& tag,
-                     const std::vector<unsigned char>& digest, const std::string& name) {
-    const bool escaped = !format.Zero && listers::needs_escape(name.c_str(), listers::Escaping::NewlineOrBackslash);
-    if (escaped) std::fputc('\\', out);
+void AppendDigestLine(std::string& out, const TLineFormat& format, const std::string& tag,
+                      const std::vector<unsigned char>& digest, const std::string& name) {
+    const bool escaped = !format.Zero && name.find_first_of("\n\r\\") != std::string::npos;
+    if (escaped) out += '\\';
+    const auto appendName = [&] {
+        if (escaped) AppendEscaped(out, name);
+        else out += name;
+    };
     if (format.Tagged) {
-        std::fprintf(out, "%s (", tag.c_str());
-        listers::print_name(out, name.c_str(), escaped);
-        std::fputs(") = ", out);
-        WriteText(out, format, digest);
+        out.append(tag).append(" (");
+        appendName();
+        out += ") = ";
+        AppendText(out, format, digest);
     } else {
-        WriteText(out, format, digest);
-        std::fputc(' ', out);
-        std::fputc(format.Marker, out);
-        listers::print_name(out, name.c_str(), escaped);
+        AppendText(out, format, digest);
+        out += ' ';
+        out += format.Marker;
+        appendName();
     }
-    std::fputc(format.Zero ? '\0' : '\n', out);
+    out += format.Zero ? '\0' : '\n';
 }
 
-void WriteCheckResult(std::FILE* out, const std::string& name, const char* result) {
-    const bool escaped = listers::needs_escape(name.c_str(), listers::Escaping::Newline);
-    if (escaped) std::fputc('\\', out);
-    listers::print_name(out, name.c_str(), escaped);
-    std::fprintf(out, ": %s\n", result);
+void AppendCheckResult(std::string& out, const std::string& name, const char* result) {
+    if (name.find('\n') != std::string::npos) {
+        out += '\\';
+        AppendEscaped(out, name);
+    } else {
+        out += name;
+    }
+    out.append(": ").append(result).append(1, '\n');
 }
 
 std::string Hex(const std::vector<unsigned char>& bytes) {

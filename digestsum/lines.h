@@ -3,7 +3,6 @@
 // in messages on standard error quoted as coreutils quotes them.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,13 +17,17 @@ struct TLineFormat {
     bool Base64 = false;
 };
 
-// "HEX  NAME" or "TAG (NAME) = HEX", a name holding a newline or a
-// backslash escaped (not with Zero), the line ended by '\n' or '\0'.
-void WriteDigestLine(std::FILE* out, const TLineFormat& format, const std::string& tag,
-                     const std::vector<unsigned char>& digest, const std::string& name);
+// "HEX  NAME" or "TAG (NAME) = HEX" appended to `out`, the line ended by
+// '\n' or '\0'. Without Zero a name holding a newline, a carriage return or
+// a backslash is escaped as md5sum escapes it: the line starts with a
+// backslash, and the name has "\\\\", "\\n" and "\\r" for them.
+void AppendDigestLine(std::string& out, const TLineFormat& format, const std::string& tag,
+                      const std::vector<unsigned char>& digest, const std::string& name);
 
-// "NAME: RESULT", a name holding a newline escaped as md5sum -c does.
-void WriteCheckResult(std::FILE* out, const std::string& name, const char* result);
+// "NAME: RESULT" appended to `out`. As md5sum -c writes it, a name holding a
+// newline is escaped (with its backslashes and carriage returns); any other
+// is written as it is.
+void AppendCheckResult(std::string& out, const std::string& name, const char* result);
 
 // Digest bytes as text and back.
 std::string Hex(const std::vector<unsigned char>& bytes);

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,19 @@ int _dowildcard = 0;
 }
 #endif
 
+// A reader of standard output that goes away (`digestsum -r tree | head -1`)
+// ends the program quietly by SIGPIPE, as it ends coreutils' tools: its
+// default action is left as it is.
 int main(int argc, char** argv) {
-    listers::report_broken_pipes();
     digestsum::UseBinaryStandardStreams();
-    std::vector<std::string> words = digestsum::CommandLineWords(argc, argv);
-    std::vector<char*> pointers;
-    for (std::string& word : words) pointers.push_back(word.data());
-    pointers.push_back(nullptr);
-    return digestsum::run_digestsum(static_cast<int>(words.size()), pointers.data(), stdout, stderr);
+    try {
+        std::vector<std::string> words = digestsum::CommandLineWords(argc, argv);
+        std::vector<char*> pointers;
+        for (std::string& word : words) pointers.push_back(word.data());
+        pointers.push_back(nullptr);
+        return digestsum::run_digestsum(static_cast<int>(words.size()), pointers.data(), stdout, stderr);
+    } catch (const std::bad_alloc&) {
+        listers::report_memory_exhausted(stderr, digestsum::kProgramName);
+        return digestsum::kExitFailure;
+    }
 }

@@ -25,6 +25,7 @@ constexpr const char* kUsageText =
     "      --all             all nineteen digests\n"
     "  -l, --length=BITS     output length of shake128, shake256 and keccak (a\n"
     "                          multiple of 8), or the size of sha2 and sha3\n"
+    "                          (when checking, by default each line's own)\n"
     "  -b, --binary          read in binary mode (marks lines with '*')\n"
     "  -t, --text            read in text mode (default)\n"
     "      --tag             create BSD-style lines (the default with several\n"
@@ -33,6 +34,8 @@ constexpr const char* kUsageText =
     "  -z, --zero            end each output line with NUL, not newline,\n"
     "                          and disable file name escaping\n"
     "      --base64          write digests in base64, not hexadecimal\n"
+    "      --raw             write the digest as raw bytes, not as a line\n"
+    "                          (one file and one digest only)\n"
     "  -c, --check           read digests from the FILEs and check them\n"
     "  -r, --recursive       digest every regular file under a directory\n"
     "  -j, --threads=N       digest with N threads (default: the processors\n"
@@ -68,6 +71,7 @@ enum LongOnly : int {
     kTag,
     kUntagged,
     kBase64,
+    kRaw,
     kIgnoreMissing,
     kQuiet,
     kStatus,
@@ -89,6 +93,7 @@ const option kLongOptions[] = {
     {"untagged", no_argument, nullptr, kUntagged},
     {"zero", no_argument, nullptr, 'z'},
     {"base64", no_argument, nullptr, kBase64},
+    {"raw", no_argument, nullptr, kRaw},
     {"check", no_argument, nullptr, 'c'},
     {"recursive", no_argument, nullptr, 'r'},
     {"threads", required_argument, nullptr, 'j'},
@@ -178,6 +183,11 @@ int ResolveAlgorithms(const TWritten& written, bool check, TOptions& options, st
     for (const std::string& name : names) {
         if (!FamilySizes(name).empty()) {
             const std::vector<std::uint32_t> sizes = FamilySizes(name);
+            // In check mode each line's digest gives the size.
+            if (!bits && check) {
+                options.Families.push_back(name == kSHA2Family ? kSHA2Family : kSHA3Family);
+                continue;
+            }
             if (!bits) {
                 return UsageError(err, "--algorithm=" + name + " requires --length " + JoinSizes(sizes));
             }
@@ -205,11 +215,13 @@ int ResolveAlgorithms(const TWritten& written, bool check, TOptions& options, st
 // The conflicts of check mode and of the output options; 0 or the status.
 int CheckConflicts(const TWritten& written, TOptions& options, std::FILE* err) {
     if (options.Check) {
-        if (written.tagged) return UsageError(err, "the --tag and --untagged options are meaningless when verifying checksums");
+        // --untagged is taken and ignored, as md5sum takes it.
+        if (written.tagged == true) return UsageError(err, "the --tag option is meaningless when verifying checksums");
         if (written.binary || written.text) {
             return UsageError(err, "the --binary and --text options are meaningless when verifying checksums");
         }
         if (options.Zero) return UsageError(err, "the --zero option is not supported when verifying checksums");
+        if (options.Raw) return UsageError(err, "the --raw option is not supported when verifying checksums");
         if (options.Recursive) return UsageError(err, "the --recursive option is meaningless when verifying checksums");
         return 0;
     }
@@ -229,6 +241,7 @@ int CheckConflicts(const TWritten& written, TOptions& options, std::FILE* err) {
     if (several && written.tagged == false) {
         return UsageError(err, "the --untagged option needs a single algorithm");
     }
+    if (several && options.Raw) return UsageError(err, "the --raw option needs a single algorithm");
     options.Tagged = written.tagged.value_or(several);
     if (options.Tagged && written.text && !written.binary) {
         return UsageError(err, "--tag does not support --text mode");
@@ -280,6 +293,7 @@ TParsed ParseOptions(int argc, char* const argv[], std::FILE* out, std::FILE* er
             case kUntagged: written.tagged = false; break;
             case 'z': options.Zero = true; break;
             case kBase64: options.Base64 = true; break;
+            case kRaw: options.Raw = true; break;
             case 'c': options.Check = true; break;
             case 'r': options.Recursive = true; break;
             case 'j': written.threads = ::optarg; break;
@@ -309,6 +323,11 @@ TParsed ParseOptions(int argc, char* const argv[], std::FILE* out, std::FILE* er
     if (const int status = CheckConflicts(written, options, err)) return {std::nullopt, status};
     for (int i = ::optind; i < argc; ++i) options.Files.emplace_back(words[i]);
     if (options.Files.empty()) options.Files.emplace_back(kStandardInputOperand);
+    // --raw writes one digest of one file: a folder walked stands for many.
+    if (options.Raw && (options.Files.size() > 1 || options.Recursive)) {
+        std::fprintf(err, "%s: the --raw option is not supported with multiple files\n", kProgramName);
+        return {std::nullopt, kExitFailure};
+    }
     return {std::move(options), kExitOk};
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "digestsum/algorithms.h"
@@ -17,6 +18,9 @@ struct TOptions {
     // The digests asked for, in the order asked; in check mode the ones whose
     // lines are accepted (empty: any).
     std::vector<TAlgorithm> Algorithms;
+    // In check mode, the families (sha2, sha3) named without --length: their
+    // lines are accepted at any of the family's sizes.
+    std::vector<std::string_view> Families;
     // Whether --length was given: in check mode a variable-length digest's
     // lines must then be of that length, else any length is taken.
     bool LengthGiven = false;
@@ -24,6 +28,7 @@ struct TOptions {
     char Marker = ' ';       // '*' with --binary
     bool Zero = false;       // NUL-ended lines without escaping
     bool Base64 = false;     // digests in base64
+    bool Raw = false;        // the digest's bytes alone
     bool Check = false;
     bool IgnoreMissing = false;
     bool Quiet = false;

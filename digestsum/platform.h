@@ -1,6 +1,7 @@
 // What differs between the Linux and the Windows build of digestsum: the
-// command line's words, opening and reading files by name, the folders of
-// --recursive, the processors available and whether a stream is a terminal.
+// command line's words, the names of files as the library opens them, the
+// folders of --recursive, the processors available and whether a stream is
+// a terminal.
 // Names are UTF-8 on Windows (converted from and to the system's wide
 // characters here), bytes as they are elsewhere.
 #pragma once
@@ -8,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace digestsum {
@@ -26,6 +29,12 @@ bool IsTerminal(std::FILE* stream);
 // Standard input and output in binary mode (Windows); nothing elsewhere.
 void UseBinaryStandardStreams();
 
+// Writes all of `bytes` to the stream's file in as few writes as the system
+// takes, after what the stream itself holds; 0, or the errno of the write
+// that failed. A stream without a file of its own (a string stream) is
+// written through the stream.
+int WriteOutput(std::FILE* out, std::string_view bytes);
+
 enum class TFileKind { Regular, Directory, SymbolicLink, Other };
 
 struct TFileStatus {
@@ -41,28 +50,8 @@ TFileStatus StatusOf(const std::string& name, bool followLinks);
 // on failure `error` is set.
 std::vector<std::string> FolderEntries(const std::string& folder, int& error);
 
-// A file opened for reading, or standard input; closed on destruction.
-class TInputFile {
-public:
-    TInputFile() = default;
-    TInputFile(const TInputFile&) = delete;
-    TInputFile& operator=(const TInputFile&) = delete;
-    ~TInputFile();
-
-    // 0, or the errno of the failure. A folder fails with EISDIR.
-    int Open(const std::string& name);
-    void OpenStandardInput();
-    // One read of up to `size` bytes: the bytes read (0 at the end), or -1
-    // with errno set.
-    long long Read(void* buffer, std::size_t size);
-
-private:
-    int fd_ = -1;
-    bool owned_ = false;
-};
-
-// Whether the library's own named-file stream opens `name` as this layer
-// does (on Windows it takes ANSI names only).
-bool LibraryOpensName(const std::string& name);
+// A name as the library opens it: the bytes themselves, or on Windows the
+// wide characters of its UTF-8.
+std::filesystem::path NativePath(const std::string& name);
 
 }  // namespace digestsum

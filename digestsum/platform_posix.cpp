@@ -1,7 +1,6 @@
 #include "digestsum/platform.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +28,26 @@ unsigned UsableProcessors() {
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
 void UseBinaryStandardStreams() {}
+
+int WriteOutput(std::FILE* out, std::string_view bytes) {
+    errno = 0;
+    if (std::fflush(out) != 0) return errno != 0 ? errno : EIO;
+    const int fd = ::fileno(out);
+    if (fd < 0) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
+            return errno != 0 ? errno : EIO;
+        }
+        return 0;
+    }
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        if (written == 0) return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
 
 TFileStatus StatusOf(const std::string& name, bool followLinks) {
     struct stat info {};
@@ -67,35 +86,6 @@ std::vector<std::string> FolderEntries(const std::string& folder, int& error) {
     return names;
 }
 
-TInputFile::~TInputFile() {
-    if (owned_) ::close(fd_);
-}
-
-int TInputFile::Open(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return EISDIR;
-    }
-    fd_ = fd;
-    owned_ = true;
-    return 0;
-}
-
-void TInputFile::OpenStandardInput() {
-    fd_ = 0;
-    owned_ = false;
-}
-
-long long TInputFile::Read(void* buffer, std::size_t size) {
-    for (;;) {
-        const ssize_t got = ::read(fd_, buffer, size);
-        if (got >= 0 || errno != EINTR) return got;
-    }
-}
-
-bool LibraryOpensName(const std::string&) { return true; }
+std::filesystem::path NativePath(const std::string& name) { return name; }
 
 }  // namespace digestsum

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 
 // The wide-character command line, split as the C runtime splits it for
@@ -74,6 +75,28 @@ void UseBinaryStandardStreams() {
     ::_setmode(::_fileno(stdin), _O_BINARY);
 }
 
+int WriteOutput(std::FILE* out, std::string_view bytes) {
+    errno = 0;
+    if (std::fflush(out) != 0) return errno != 0 ? errno : EIO;
+    const int fd = ::_fileno(out);
+    if (fd < 0) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
+            return errno != 0 ? errno : EIO;
+        }
+        return 0;
+    }
+    // A text-mode handle turns each newline into CR LF as it writes; the
+    // count it returns is of the bytes given.
+    while (!bytes.empty()) {
+        const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        const int written = ::_write(fd, bytes.data(), piece);
+        if (written < 0) return errno;
+        if (written == 0) return EIO;
+        bytes.remove_prefix(std::min<std::size_t>(static_cast<std::size_t>(written), bytes.size()));
+    }
+    return 0;
+}
+
 TFileStatus StatusOf(const std::string& name, bool) {
     struct _stat64 info {};
     TFileStatus status;
@@ -107,36 +130,8 @@ std::vector<std::string> FolderEntries(const std::string& folder, int& error) {
     return names;
 }
 
-TInputFile::~TInputFile() {
-    if (owned_) ::_close(fd_);
-}
-
-int TInputFile::Open(const std::string& name) {
-    const TFileStatus status = StatusOf(name, true);
-    if (status.Error == 0 && status.Kind == TFileKind::Directory) return EISDIR;
-    const int fd = ::_wopen(Wide(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd < 0) return errno;
-    fd_ = fd;
-    owned_ = true;
-    return 0;
-}
-
-void TInputFile::OpenStandardInput() {
-    fd_ = 0;
-    owned_ = false;
-}
-
-long long TInputFile::Read(void* buffer, std::size_t size) {
-    // _read takes an unsigned int count.
-    const unsigned request = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
-    return ::_read(fd_, buffer, request);
-}
-
-bool LibraryOpensName(const std::string& name) {
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
+std::filesystem::path NativePath(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 }  // namespace digestsum

@@ -22,17 +22,23 @@ std::string Joined(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// The files of a run and their bytes in all, as far as their sizes say.
+struct TFiles {
+    std::vector<TJob> Jobs;
+    std::int64_t Bytes = 0;
+};
+
 // Jobs for the regular files under `folder`, in sorted order, depth first;
 // links are not followed. A folder that cannot be read becomes a job that
 // reports its failure.
-void WalkFolder(const std::string& folder, const digest::TMultiSet& set, std::vector<TDigestJob>& jobs) {
+void WalkFolder(const std::string& folder, const digest::TMultiSet& set, TFiles& files) {
     int error = 0;
     std::vector<std::string> names = FolderEntries(folder, error);
     if (error != 0) {
-        TDigestJob failed;
+        TJob failed;
         failed.Name = folder;
-        failed.Error = error;
-        jobs.push_back(std::move(failed));
+        failed.KnownError = error;
+        files.Jobs.push_back(std::move(failed));
         return;
     }
     std::sort(names.begin(), names.end());
@@ -40,41 +46,37 @@ void WalkFolder(const std::string& folder, const digest::TMultiSet& set, std::ve
         const std::string path = Joined(folder, name);
         const TFileStatus status = StatusOf(path, false);
         if (status.Error == 0 && status.Kind == TFileKind::Directory) {
-            WalkFolder(path, set, jobs);
+            WalkFolder(path, set, files);
         } else if (status.Error != 0 || status.Kind == TFileKind::Regular) {
-            TDigestJob job;
+            TJob job;
             job.Name = path;
             job.Set = set;
-            job.Regular = status.Error == 0;
-            job.Size = status.Size;
-            job.Error = status.Error;
-            jobs.push_back(std::move(job));
+            job.KnownError = status.Error;
+            files.Jobs.push_back(std::move(job));
+            files.Bytes += status.Size;
         }
     }
 }
 
-std::vector<TDigestJob> Jobs(const TOptions& options) {
+TFiles Files(const TOptions& options) {
     const digest::TMultiSet set = SetOf(options.Algorithms);
-    std::vector<TDigestJob> jobs;
+    TFiles files;
     for (const std::string& operand : options.Files) {
-        TDigestJob job;
+        TJob job;
         job.Name = operand;
         job.Set = set;
         job.StandardInput = operand == kStandardInputOperand;
         if (!job.StandardInput) {
             const TFileStatus status = StatusOf(operand, true);
             if (status.Error == 0 && status.Kind == TFileKind::Directory && options.Recursive) {
-                WalkFolder(operand, set, jobs);
+                WalkFolder(operand, set, files);
                 continue;
             }
-            if (status.Error == 0 && status.Kind == TFileKind::Regular) {
-                job.Regular = true;
-                job.Size = status.Size;
-            }
+            if (status.Error == 0 && status.Kind == TFileKind::Regular) files.Bytes += status.Size;
         }
-        jobs.push_back(std::move(job));
+        files.Jobs.push_back(std::move(job));
     }
-    return jobs;
+    return files;
 }
 
 }  // namespace
@@ -84,19 +86,30 @@ void PrintDigests(TRun& run) {
     const TLineFormat format{options.Tagged, options.Marker, options.Zero, options.Base64};
     std::vector<std::string> tags;
     for (const TAlgorithm& algorithm : options.Algorithms) tags.push_back(algorithm.Tag());
-    std::vector<TDigestJob> jobs = Jobs(options);
-    run.Digest(jobs, [&](TDigestJob& job) {
-        if (job.Error != 0) {
-            run.ReportFailure(job.Name, TRun::FailureText(job));
+    TFiles files = Files(options);
+    std::size_t next = 0;
+    run.Digest(
+        files.Bytes,
+        [&](TJob& job) {
+            if (next == files.Jobs.size()) return false;
+            job = std::move(files.Jobs[next++]);
             return true;
-        }
-        for (std::size_t i = 0; i < job.Values.size(); ++i) {
-            const std::optional<std::vector<unsigned char>> bytes = FromHex(digest::MultiToStr(job.Values[i]));
-            WriteDigestLine(run.Out(), format, tags[i], bytes.value_or(std::vector<unsigned char>{}), job.Name);
-        }
-        job.Values.clear();
-        return run.OutputWritten();
-    });
+        },
+        [&](const TJob& job, TOutcome& outcome) {
+            if (outcome.Error != 0) {
+                run.ReportFailure(job.Name, TRun::FailureText(outcome));
+                return true;
+            }
+            std::string lines;
+            for (std::size_t i = 0; i < outcome.Values.size(); ++i) {
+                const std::vector<std::uint8_t> digest = digest::MultiBytes(outcome.Values[i]);
+                // --raw: the digest's bytes alone.
+                if (options.Raw) lines.append(digest.begin(), digest.end());
+                else AppendDigestLine(lines, format, tags[i], digest, job.Name);
+            }
+            run.Write(lines);
+            return run.OutputWritten();
+        });
 }
 
 }  // namespace digestsum

@@ -55,12 +55,17 @@ TProgress::TProgress(std::FILE* err, bool enabled, std::int64_t totalBytes)
 
 TProgress::~TProgress() { Clear(); }
 
-void TProgress::Advance(std::int64_t bytes, const std::string& name) {
+void TProgress::Advance(std::uint64_t bytes) {
     if (!enabled_) return;
-    done_ += bytes;
+    done_ += static_cast<std::int64_t>(bytes);
+    Tick();
+}
+
+void TProgress::Current(const std::string& name) {
+    if (!enabled_) return;
     {
         const std::lock_guard lock(mutex_);
-        if (current_ != name) current_ = name;
+        current_ = name;
     }
     Tick();
 }

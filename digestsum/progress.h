@@ -11,7 +11,6 @@
 #include <mutex>
 #include <string>
 
-#include "digestsum/threads.h"
 
 namespace digestsum {
 
@@ -27,7 +26,9 @@ public:
 
     bool Enabled() const { return enabled_; }
     // Called by the readers, from any thread.
-    void Advance(std::int64_t bytes, const std::string& name);
+    void Advance(std::uint64_t bytes);
+    // The file the line names: the first not yet done.
+    void Current(const std::string& name);
     // Redraws when it is time; from any thread.
     void Tick();
     // Removes the line (until the next redraw).
@@ -52,7 +53,7 @@ private:
     TClock::time_point start_;
     TClock::time_point lastDraw_;
     std::atomic<std::int64_t> done_{0};
-    TMutex mutex_;
+    std::mutex mutex_;
     std::string current_;  // guarded by mutex_
     bool shown_ = false;   // guarded by mutex_
 };

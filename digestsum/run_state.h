@@ -1,10 +1,15 @@
 // What the two modes of a run share: the options, the standard streams, the
-// progress line, and the reports of failures on standard error.
+// progress line, and the reports of failures on standard error. Standard
+// output is written in whole lines only: lines gather here and go out in
+// pieces that end at a line's end (each line at once on a terminal), so that
+// output cut short by a signal is still a valid list.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "digestsum/digester.h"
 #include "digestsum/options.h"
@@ -14,25 +19,30 @@ namespace digestsum {
 
 class TRun {
 public:
-    TRun(const TOptions& options, std::FILE* out, std::FILE* err) : options_(options), out_(out), err_(err) {}
+    TRun(const TOptions& options, std::FILE* out, std::FILE* err);
 
     const TOptions& Options() const { return options_; }
-    std::FILE* Out() const { return out_; }
 
-    // Digests the jobs, the progress line on standard error when asked for
-    // or when that is a terminal; `done` as TDigester::Run takes it.
-    void Digest(std::span<TDigestJob> jobs, const std::function<bool(TDigestJob&)>& done);
+    // Queues whole lines (or --raw's bytes) for standard output.
+    void Write(std::string_view lines);
+    // Writes the queued lines.
+    void FlushOutput();
+
+    // Digests the jobs that `next` gives (DigestFiles), `totalBytes` of them
+    // in all as far as known (0: not known), the progress line on standard
+    // error when asked for or when that is a terminal.
+    void Digest(std::int64_t totalBytes, const TJobSource& next, const TJobDone& done);
 
     // "digestsum: NAME: TEXT" on standard error; the run will fail.
     void ReportFailure(const std::string& name, const std::string& text);
     // "digestsum: TEXT" on standard error.
     void Report(const std::string& text);
     // The system's text for a job's failure.
-    static std::string FailureText(const TDigestJob& job);
+    static std::string FailureText(const TOutcome& outcome);
 
     // False, with the report written, once standard output has failed.
     bool OutputWritten();
-    // The end of the run: standard output flushed; the exit status.
+    // The end of the run: standard output written; the exit status.
     int Finish();
 
     void Fail() { failed_ = true; }
@@ -43,6 +53,9 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     std::unique_ptr<TProgress> progress_;
+    std::string pending_;   // whole lines not yet written
+    bool lineByLine_;       // standard output is a terminal
+    int writeError_ = 0;    // errno of the write that failed
     bool failed_ = false;
     bool outputFailed_ = false;
 };

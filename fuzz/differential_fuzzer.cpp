@@ -388,12 +388,6 @@ void ExpectReference(std::size_t outputBytes, const std::string& ours, const Pla
     if (ours != theirs) Mismatch(U::kLabel, "reference sponge", ours, theirs, plan);
 }
 
-// The digests U whose output length the caller chooses.
-template <class U>
-constexpr bool kVariable = false;
-template <digest::TKeccakHashSize S>
-constexpr bool kVariable<testing_support::units::SHA3<S>> = testing_support::units::SHA3<S>::kVariable;
-
 // Every entry point of U over the plan, then the outcome against OpenSSL
 // where it has the function, against the reference sponge for the other
 // Keccak variants, or against the rules for the output length. (The
@@ -404,21 +398,25 @@ template <class U>
 void CheckDigest(const Plan& plan) {
     if constexpr (requires { U::bits; }) U::bits = plan.hashBits;
     const std::string ours = CheckUnit<U>(plan);
-    if constexpr (kVariable<U>) {
-        const bool badBits = plan.hashBits % 8 != 0;
-        if (badBits != (ours[0] == '!')) Mismatch(U::kLabel, "HashBits check", ours, "its verdict on HashBits", plan);
-        if (badBits) {
-            if (ours != "!Exception: InitialSHA3State: HashBits must be divisible by 8.") {
-                Mismatch(U::kLabel, "HashBits error", ours, "the divisibility message", plan);
+    if constexpr (requires { U::bits; }) {
+        if (U::kVariable) {
+            const bool badBits = plan.hashBits % 8 != 0;
+            if (badBits != (ours[0] == '!')) Mismatch(U::kLabel, "HashBits check", ours, "its verdict on HashBits", plan);
+            if (badBits) {
+                if (ours != "!Exception: InitialSHA3State: HashBits must be divisible by 8.") {
+                    Mismatch(U::kLabel, "HashBits error", ours, "the divisibility message", plan);
+                }
+            } else if (U::kOpenSsl != nullptr && plan.hashBits != 0) {
+                ExpectOracle(U::kLabel, U::kOpenSsl, plan.hashBits / 8, ours, plan);
+            } else if (U::kOpenSsl == nullptr) {
+                if (!plan.longMessage) ExpectReference<U>(plan.hashBits / 8, ours, plan);
+            } else if (ours.size() != plan.hashBits / 4) {
+                Mismatch(U::kLabel, "output length", ours, std::to_string(plan.hashBits / 4) + " digits", plan);
             }
-        } else if (U::kOpenSsl != nullptr && plan.hashBits != 0) {
-            ExpectOracle(U::kLabel, U::kOpenSsl, plan.hashBits / 8, ours, plan);
-        } else if (U::kOpenSsl == nullptr) {
-            if (!plan.longMessage) ExpectReference<U>(plan.hashBits / 8, ours, plan);
-        } else if (ours.size() != plan.hashBits / 4) {
-            Mismatch(U::kLabel, "output length", ours, std::to_string(plan.hashBits / 4) + " digits", plan);
+            return;
         }
-    } else if (U::kOpenSsl != nullptr) {
+    }
+    if (U::kOpenSsl != nullptr) {
         ExpectOracle(U::kLabel, U::kOpenSsl, 0, ours, plan);
     } else if constexpr (requires { U::kPad; }) {
         if (!plan.longMessage) ExpectReference<U>(U::kDigestBytes, ours, plan);
@@ -619,7 +617,7 @@ digest::TMultiSet RandomSet(Choices& choices, std::size_t most) {
 void CheckMulti(const Plan& plan, Choices& choices) {
     const ForcedEngines engines(choices, {&digest::engines::sha256Shared, &digest::engines::sha512Shared,
                                           &digest::engines::keccakSponges, &digest::engines::mixed,
-                                          &digest::engines::spongesWithSHA, &digest::engines::md5WithSHA512});
+                                          &digest::engines::md5WithSHA512});
     const std::string& m = plan.message;
     const digest::TMultiSet set = RandomSet(choices, plan.longMessage ? 1 : 12);
     if (set.Requests().empty()) {

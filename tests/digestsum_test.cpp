@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -24,68 +26,15 @@
 #include "digest/sha2.h"
 #include "digest/sha3.h"
 #include "digestsum/digestsum.h"
+#include "support/digestsum_run.h"
 #include "support/files_fixture.h"
+#include "support/memory_faults.h"
 #include "support/oracle.h"
 #include "support/process.h"
 
 using namespace testing_support;
 
 namespace {
-
-const std::string kProgram = ProgramPath(DIGESTSUM_BIN);
-const std::string kFaultInjection = ProgramPath(FAULT_INJECTION_LIB);
-
-ProcessResult RunDigestsum(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
-    std::vector<std::string> argv{kProgram};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, options);
-}
-
-// A coreutils program (or openssl) found on the path, in a UTF-8 locale, the
-// one whose way of showing names digestsum follows.
-ProcessResult Peer(const std::string& tool, const std::vector<std::string>& args, const std::string& input = "") {
-    std::vector<std::string> argv{"/usr/bin/env", "LC_ALL=C.UTF-8", tool};
-    argv.insert(argv.end(), args.begin(), args.end());
-    ProcessOptions options;
-    options.input = input;
-    return RunProcess(argv, options);
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-std::string ReadAll(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A peer's messages as digestsum writes them: its name replaced.
-std::string AsOurs(const std::string& text, const std::string& tool) {
-    return Replaced(text, tool + ": ", "digestsum: ");
-}
-
-// "f12": a prefix and a number.
-std::string Numbered(const std::string& prefix, int number) { return std::string(prefix).append(std::to_string(number)); }
-
-// Where two long texts part: the line of each there.
-std::string FirstDifference(const std::string& ours, const std::string& expected) {
-    std::size_t at = 0;
-    while (at < ours.size() && at < expected.size() && ours[at] == expected[at]) ++at;
-    const std::size_t start = ours.rfind('\n', at == 0 ? 0 : at - 1);
-    const std::size_t from = start == std::string::npos ? 0 : start + 1;
-    return "at byte " + std::to_string(at) + ": ours \"" + ours.substr(from, at - from + 60) + "\", expected \"" +
-           expected.substr(from, at - from + 60) + "\"";
-}
-
-void ExpectSame(const ProcessResult& ours, const ProcessResult& expected, const std::string& label) {
-    EXPECT_EQ(ours.status, expected.status) << label;
-    EXPECT_TRUE(ours.out == expected.out) << label << ": standard output " << FirstDifference(ours.out, expected.out);
-    EXPECT_TRUE(ours.err == expected.err) << label << ": standard error " << FirstDifference(ours.err, expected.err);
-}
 
 // The digest of `data` by a catalogue row, from the row's own unit.
 std::string UnitHex(const digest::TDigestInfo& row, std::uint32_t bits, const std::string& data) {
@@ -551,6 +500,139 @@ TEST_F(Digestsum, StopsAtTheFirstWriteThatFails) {
     EXPECT_EQ(checked.err, "digestsum: write error: " + std::string(std::strerror(ENOSPC)) + "\n");
 }
 
+// Memory that runs out from the n-th allocation of the program on, for each
+// n in turn, while it reads its command line, writes --help or --version,
+// refuses a request, digests files or checks a list: one line and status 1
+// (or, once n is past the allocations the command makes, its usual result),
+// never an abort.
+TEST_F(Digestsum, InjectedMemoryFailuresEndWithOneLine) {
+    if (!kMemoryFaults) GTEST_SKIP() << kNoMemoryFaults;
+    Write("b", RandomBytes(100000));
+    Write("c", "c");
+    Write("list", OpenSslHex("MD5", ReadAll("b")) + "  b\n" + OpenSslHex("SHA256", "c") + "  c\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"-j1", "-a", "md5,sha512", "b", "c"},
+        {"-j2", "-a", "md5", "b", "c", "b"},
+        {"-j2", "-c", "list"},
+        {"--version"},
+        {"--help"},
+        {"-a", "sha257"},
+        {"--quiet"},
+        {"-a", "sha3", "--base64", "a"},
+        {"-j1", "-a", "md5,sha1", "-a", "shake128", "-l", "64", "--tag", "--base64", "--raw", "a"},
+        {"-j1", "-c", "-w", "--ignore-missing", "--strict", "missing list", "another"},
+    };
+    const std::string exhausted = "digestsum: memory exhausted\n";
+    for (const auto& command : commands) {
+        const ProcessResult usual = RunDigestsum(command);
+        int failures = 0;
+        for (int n = 1; n <= 400; ++n) {
+            ProcessOptions faults;
+            faults.environment = {"LD_PRELOAD=" + kFaultInjection, "FAULT_ALLOC_FROM=" + std::to_string(n)};
+            const ProcessResult result = RunDigestsum(command, faults);
+            if (result.status == usual.status && result.out == usual.out && result.err == usual.err) break;
+            ++failures;
+            // What was written before memory ran out stays: whole lines of
+            // the usual output and messages.
+            const std::string label = command[0] + " " + command.back() + ", allocation " + std::to_string(n);
+            ASSERT_EQ(result.status, 1) << label;
+            ASSERT_TRUE(result.err.ends_with(exhausted)) << label << ": " << result.err;
+            const std::string before = result.err.substr(0, result.err.size() - exhausted.size());
+            EXPECT_TRUE(usual.err.starts_with(before) && (before.empty() || before.back() == '\n')) << label << ": " << result.err;
+            EXPECT_TRUE(usual.out.starts_with(result.out) && (result.out.empty() || result.out.back() == '\n'))
+                << label << ": " << result.out;
+        }
+        EXPECT_GT(failures, 0) << command[0];
+    }
+}
+
+// Output interrupted part-way (Ctrl-C as the program reaches a file, by the
+// preloaded library) holds whole lines only, a valid list, whatever was
+// written before; standard output taking a few bytes at a time still gets
+// every line.
+TEST_F(Digestsum, InjectedInterruptionsLeaveWholeLines) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) names.push_back(Write(Numbered("f", 1000 + i), RandomBytes(i % 50)));
+    Write("stop", "stop");
+    std::vector<std::string> args{"-j1", "-a", "sha512"};
+    args.insert(args.end(), names.begin(), names.end());
+    args.push_back("stop");
+    ProcessOptions interrupted;
+    interrupted.environment = {"LD_PRELOAD=" + kFaultInjection, "ASAN_OPTIONS=verify_asan_link_order=0",
+                               "FAULT_PATH=stop", "FAULT_OPEN_SIGNAL=2"};
+    const ProcessResult listing = RunDigestsum(args, interrupted);
+    EXPECT_EQ(listing.status, 128 + SIGINT);
+    ASSERT_FALSE(listing.out.empty());
+    EXPECT_EQ(listing.out.back(), '\n');
+    Write("listed", listing.out);
+    const ProcessResult checked = Peer("sha512sum", {"--strict", "--quiet", "-c", "listed"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.err, "");
+    // Check mode's results, ten lines for each file.
+    std::string list, expected;
+    for (const std::string& name : names) {
+        for (int i = 0; i < 10; ++i) list += OpenSslHex("MD5", ReadAll(name)) + "  " + name + "\n";
+        for (int i = 0; i < 10; ++i) expected += name + ": OK\n";
+    }
+    list += OpenSslHex("MD5", "stop") + "  stop\n";
+    Write("list", list);
+    const ProcessResult results = RunDigestsum({"-j1", "-c", "list"}, interrupted);
+    EXPECT_EQ(results.status, 128 + SIGINT);
+    ASSERT_FALSE(results.out.empty());
+    EXPECT_EQ(results.out.back(), '\n');
+    EXPECT_EQ(expected.compare(0, results.out.size(), results.out), 0) << results.out.substr(results.out.size() - 30);
+    // Short writes.
+    ProcessOptions trickle;
+    trickle.environment = {"LD_PRELOAD=" + kFaultInjection, "ASAN_OPTIONS=verify_asan_link_order=0",
+                           "FAULT_WRITE_MOST=7"};
+    args.pop_back();
+    ExpectSame(RunDigestsum(args, trickle), RunDigestsum(args), "short writes");
+}
+
+// A reader that goes away ends the run quietly by SIGPIPE, as coreutils'
+// tools end (`digestsum -r tree | head -1`); with SIGPIPE ignored, the
+// failed write is reported as any other, with status 1.
+TEST_F(Digestsum, AReaderThatGoesAwayEndsTheRunQuietly) {
+    ::mkdir("tree", 0755);
+    for (int i = 0; i < 2000; ++i) Write(Numbered("tree/f", 1000 + i), Numbered("", i));
+    ProcessOptions broken;
+    broken.stdoutBrokenPipe = true;
+    ExpectSame(RunDigestsum({"-r", "tree"}, broken), {"", "", 128 + SIGPIPE}, "broken pipe");
+    std::string command;
+    for (const std::string& word : ProgramCommand({kProgram, "--all", "-r", "tree"})) command += "'" + word + "' ";
+    const ProcessResult head =
+        RunProcess({"/bin/bash", "-c", command + "2>err | head -1; echo ${PIPESTATUS[0]} >status; cat err status >&2"});
+    EXPECT_EQ(head.out, "MD5 (tree/f1000) = " + OpenSslHex("MD5", "0") + "\n");
+    EXPECT_EQ(head.err, std::to_string(128 + SIGPIPE) + "\n");
+    const ProcessResult ignored = RunProcess(
+        {"/bin/bash", "-c", "trap '' PIPE; " + command + "2>err | head -1; echo ${PIPESTATUS[0]} >status; cat err status >&2"});
+    EXPECT_EQ(ignored.out, head.out);
+    EXPECT_EQ(ignored.err, "digestsum: write error: " + std::string(std::strerror(EPIPE)) + "\n1\n");
+}
+
+// --raw: the digest's bytes alone, of one input.
+TEST_F(Digestsum, WritesTheRawDigestOfOneInput) {
+    Write("a", "abc");
+    const auto bytes = [](const std::string& hex) {
+        std::string raw;
+        for (std::size_t i = 0; i < hex.size(); i += 2) raw += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return raw;
+    };
+    ProcessOptions input;
+    input.input = "from standard input";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--raw", "a"}, bytes(OpenSslHex("SHA256", "abc"))},
+        {{"-a", "md5", "--raw", "--tag", "--base64", "a"}, bytes(OpenSslHex("MD5", "abc"))},
+        {{"-a", "shake128", "-l", "64", "--raw", "a"}, bytes(OpenSslXofHex("SHAKE128", "abc", 8))},
+        {{"-a", "sha3", "-l", "384", "--raw"}, bytes(OpenSslHex("SHA3-384", input.input))},
+    };
+    for (const auto& c : cases) ExpectSame(RunDigestsum(c.args, input), {c.out, "", 0}, c.args[1]);
+    ExpectSame(RunDigestsum({"--raw", "missing"}), {"", "digestsum: missing: No such file or directory\n", 1}, "missing");
+}
+
 TEST(DigestsumOptions, RefuseBadRequestsWithTheReasonAndStatusOne) {
     const std::string tryHelp = "Try 'digestsum --help' for more information.\n";
     std::string valid = "Valid arguments are:\n";
@@ -575,10 +657,13 @@ TEST(DigestsumOptions, RefuseBadRequestsWithTheReasonAndStatusOne) {
              tryHelp},
         {{"-a", "md5", "-a", "sha1", "--untagged"}, "digestsum: the --untagged option needs a single algorithm\n" + tryHelp},
         {{"--all", "-a", "md5"}, "digestsum: the --all and --algorithm options are mutually exclusive\n" + tryHelp},
-        {{"-c", "--tag"},
-         "digestsum: the --tag and --untagged options are meaningless when verifying checksums\n" + tryHelp},
+        {{"-c", "--tag"}, "digestsum: the --tag option is meaningless when verifying checksums\n" + tryHelp},
         {{"-c", "-b"}, "digestsum: the --binary and --text options are meaningless when verifying checksums\n" + tryHelp},
         {{"-c", "-z"}, "digestsum: the --zero option is not supported when verifying checksums\n" + tryHelp},
+        {{"-c", "--raw"}, "digestsum: the --raw option is not supported when verifying checksums\n" + tryHelp},
+        {{"--raw", "a", "b"}, "digestsum: the --raw option is not supported with multiple files\n"},
+        {{"--raw", "-r", "."}, "digestsum: the --raw option is not supported with multiple files\n"},
+        {{"--raw", "-a", "md5,sha1"}, "digestsum: the --raw option needs a single algorithm\n" + tryHelp},
         {{"--quiet"}, "digestsum: the --quiet option is meaningful only when verifying checksums\n" + tryHelp},
         {{"--tag", "-t"}, "digestsum: --tag does not support --text mode\n" + tryHelp},
         {{"-a", "keccak", "-l", "256", "--tag"},

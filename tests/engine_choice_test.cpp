@@ -1,21 +1,29 @@
-// The engine each family uses unless forced: the first of its table, best
-// first, that this processor runs. The features are read here with cpuid and
-// xgetbv, apart from the library's own detection, and each family's engines
-// are listed by hand with what they need, in the order they are to be tried.
+// The engine each family uses unless forced. With the choice pinned to the
+// tables (DIGEST_ENGINES=fixed): the first of its table, best first, that
+// this processor runs; the features are read here with cpuid and xgetbv,
+// apart from the library's own detection, and each family's engines are
+// listed by hand with what they need, in the order they are to be tried.
+// Measured: the table's engine unless another is far faster, shown on
+// families of the test's own with an engine slow on purpose.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
 
+#include "digest/engines/choice.h"
 #include "digest/engines/registry.h"
 
 namespace engines = digest::engines;
+namespace choice = digest::engines::choice;
 
 namespace {
 
@@ -27,6 +35,9 @@ struct Offered {
     bool bmi = false;        // BMI1 and BMI2
     bool avx512 = false;
     bool avx2 = false;
+    bool pclmul = false;           // PCLMULQDQ and SSSE3
+    bool vpclmulAvx512 = false;    // VPCLMULQDQ and PCLMULQDQ with AVX-512 F, VL and BW
+    bool sse42Pclmul = false;      // SSE4.2 and PCLMULQDQ
     bool sse41 = false;      // SSE4.1 and SSSE3
 };
 
@@ -40,6 +51,7 @@ Offered ReadOffered() {
     const unsigned ecx1 = c;
     const bool ssse3 = (ecx1 >> 9) & 1, sse41 = (ecx1 >> 19) & 1, osxsave = (ecx1 >> 27) & 1,
                avx = (ecx1 >> 28) & 1;
+    const bool pclmul = (ecx1 >> 1) & 1, sse42 = (ecx1 >> 20) & 1;
     std::uint64_t xcr0 = 0;
     if (osxsave) {
         unsigned low = 0, high = 0;
@@ -48,7 +60,7 @@ Offered ReadOffered() {
     }
     if (maxLeaf < 7) return o;
     __cpuid_count(7, 0, a, b, c, d);
-    const unsigned ebx7 = b;
+    const unsigned ebx7 = b, ecx7 = c;
     const bool bmi1 = (ebx7 >> 3) & 1, avx2 = (ebx7 >> 5) & 1, bmi2 = (ebx7 >> 8) & 1,
                avx512f = (ebx7 >> 16) & 1, sha = (ebx7 >> 29) & 1, avx512vl = (ebx7 >> 31) & 1;
     o.avx2 = avx && (xcr0 & 0x06) == 0x06 && avx2;
@@ -58,9 +70,29 @@ Offered ReadOffered() {
     o.sse41 = ssse3 && sse41;
     o.avx2Bmi2 = o.avx2 && o.bmi;
     o.avx512Bmi2 = o.avx512 && o.bmi;
+    o.pclmul = pclmul && ssse3;
+    o.vpclmulAvx512 = o.avx512 && ((ebx7 >> 30) & 1) && ((ecx7 >> 10) & 1) && pclmul;
+    o.sse42Pclmul = sse42 && pclmul;
 #endif
     return o;
 }
+
+// Sets the choice mode for a test and puts it back after, every family
+// choosing afresh at its next use in either mode.
+class ChoiceModeFor {
+public:
+    explicit ChoiceModeFor(choice::Mode mode) : saved_(choice::CurrentMode()) { Set(mode); }
+    ~ChoiceModeFor() { Set(saved_); }
+    ChoiceModeFor(const ChoiceModeFor&) = delete;
+    ChoiceModeFor& operator=(const ChoiceModeFor&) = delete;
+
+private:
+    static void Set(choice::Mode mode) {
+        choice::SetMode(mode);
+        for (engines::FamilyControl* family : engines::AllFamilies()) family->Rechoose();
+    }
+    choice::Mode saved_;
+};
 
 // An engine of a family's table: its name, whether it is built here (the x86
 // engines in x86 builds only) and whether this processor runs it.
@@ -75,7 +107,8 @@ struct Table {
     std::vector<Listed> engines;
 };
 
-TEST(EngineChoice, EachFamilyUsesTheFirstEngineOfItsTableThatThisProcessorRuns) {
+TEST(EngineChoice, PinnedToTheTablesEachFamilyUsesTheFirstEngineOfItsTableThatThisProcessorRuns) {
+    const ChoiceModeFor pinned({.fixed = true, .report = false});
 #if defined(__x86_64__) || defined(__i386__)
     constexpr bool x86 = true;
 #else
@@ -94,12 +127,21 @@ TEST(EngineChoice, EachFamilyUsesTheFirstEngineOfItsTableThatThisProcessorRuns) 
          {{"avx512", x86, o.avx512Bmi2}, {"avx2", x86, o.avx2Bmi2}, separate, portable}},
         {&engines::keccakSponges, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::mixed, {{"sha-ni", x86, o.shaNi}, {"avx2-bmi2", x86, o.avx2Bmi2}, separate, portable}},
-        {&engines::spongesWithSHA, {{"avx512-sha-ni", x86, o.avx512 && o.shaNi}, separate, portable}},
         {&engines::md5WithSHA512, {{"avx512-bmi2", x86, o.avx512Bmi2}, separate, portable}},
         {&engines::md5Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::sha1Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::sha256Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
         {&engines::sha512Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
+        // SM3 and the checksums.
+        {&engines::sm3, {{"bmi2", x86, o.bmi}, portable}},
+        {&engines::sm3Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
+        {&engines::crcPosix, {{"vpclmul-avx512", x86, o.vpclmulAvx512}, {"pclmul", x86, o.pclmul}, portable}},
+        {&engines::crc32b, {{"vpclmul-avx512", x86, o.vpclmulAvx512}, {"pclmul", x86, o.pclmul}, portable}},
+        {&engines::crc32c,
+         {{"vpclmul-avx512", x86, o.vpclmulAvx512}, {"sse4.2", x86, o.sse42Pclmul}, {"pclmul", x86, o.pclmul},
+          portable}},
+        {&engines::sysv, {{"avx2", x86, o.avx2}, portable}},
+        {&engines::bsd, {portable}},
         // BLAKE2 and BLAKE3
         {&engines::blake2b, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, portable}},
         {&engines::blake2s, {{"avx512", x86, o.avx512}, {"sse41", x86, o.sse41}, portable}},
@@ -129,6 +171,205 @@ TEST(EngineChoice, EachFamilyUsesTheFirstEngineOfItsTableThatThisProcessorRuns) 
             }
         }
         table.family->Force("");
+    }
+}
+
+// ---- The measured choice ----------------------------------------------
+
+bool Always(const digest::cpu::Features&) { return true; }
+
+// An engine made slow on purpose: it spins for 20 microseconds a call,
+// against its fallback's nothing.
+void SpinFor(std::chrono::microseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+void Slow(std::uint32_t* state, const std::uint8_t*, std::size_t count) noexcept {
+    SpinFor(std::chrono::microseconds(20));
+    state[0] += static_cast<std::uint32_t>(count);
+}
+void Quick(std::uint32_t* state, const std::uint8_t*, std::size_t count) noexcept {
+    state[0] += static_cast<std::uint32_t>(count);
+}
+
+// The workload of the test's families, counting its runs.
+std::atomic<int> gWorkloadRuns{0};
+constexpr std::size_t kWorkloadBytes = 64;
+void Workload(engines::Compress32 run) noexcept {
+    ++gWorkloadRuns;
+    std::uint32_t state[8] = {};
+    run(state, nullptr, 1);
+}
+
+constexpr engines::Engine<engines::Compress32> kSlowFirst[] = {
+    {"slow", Always, Slow},
+    {"quick", Always, Quick, engines::EngineKind::Separate},
+};
+constexpr engines::Chooser<engines::Compress32> kFastest =
+    choice::Fastest<engines::Compress32, Workload, kWorkloadBytes>;
+
+// The runs of one measured choice between a slow engine and its far
+// quicker fallback: each measured well (an untimed run and the timed
+// rounds), the fallback after a first run that shows it quicker, and the
+// departure's second measurement.
+constexpr int kFewestRuns = 2 * (1 + choice::kRounds) + 1 + 2 * choice::kConfirmRounds;
+constexpr int kMostRuns = 2 * (1 + choice::kRounds) + 1 + 2 * choice::kMostConfirmRounds;
+
+TEST(EngineChoice, MeasuredAnEngineFarSlowerThanItsFallbackGivesWayToIt) {
+    const ChoiceModeFor measured({});
+    engines::Family<engines::Compress32> family("Test", kSlowFirst, kFastest);
+    gWorkloadRuns = 0;
+    EXPECT_EQ(family.EngineName(), "quick");
+    EXPECT_EQ(family.Run(), &Quick);
+    EXPECT_GE(gWorkloadRuns.load(), kFewestRuns);
+    EXPECT_LE(gWorkloadRuns.load(), kMostRuns);
+    EXPECT_EQ(family.ChoiceBytes(), static_cast<std::size_t>(gWorkloadRuns.load()) * kWorkloadBytes);
+    // Forcing still works, and the empty name returns to the measured choice
+    // without measuring again.
+    ASSERT_TRUE(family.Force("slow"));
+    EXPECT_EQ(family.EngineName(), "slow");
+    const int runs = gWorkloadRuns;
+    ASSERT_TRUE(family.Force(""));
+    EXPECT_EQ(family.EngineName(), "quick");
+    EXPECT_EQ(gWorkloadRuns.load(), runs);
+}
+
+TEST(EngineChoice, PinnedTheSlowEngineStaysAndNothingIsMeasured) {
+    const ChoiceModeFor pinned({.fixed = true, .report = false});
+    engines::Family<engines::Compress32> family("Test", kSlowFirst, kFastest);
+    gWorkloadRuns = 0;
+    EXPECT_EQ(family.EngineName(), "slow");
+    EXPECT_EQ(gWorkloadRuns.load(), 0);
+    EXPECT_EQ(family.ChoiceBytes(), 0u);
+}
+
+TEST(EngineChoice, AFamilyUsedFromSeveralThreadsAtOnceChoosesOnce) {
+    const ChoiceModeFor measured({});
+    engines::Family<engines::Compress32> family("Test", kSlowFirst, kFastest);
+    gWorkloadRuns = 0;
+    std::atomic<bool> go{false};
+    std::vector<engines::Compress32> seen(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&, i] {
+            while (!go) {
+            }
+            seen[i] = family.Run();
+        });
+    }
+    go = true;
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_GE(gWorkloadRuns.load(), kFewestRuns);
+    EXPECT_LE(gWorkloadRuns.load(), kMostRuns) << "measured more than once";
+    for (engines::Compress32 run : seen) EXPECT_EQ(run, &Quick);
+}
+
+// A lanes family: its vector engine costs `vector` a call, its separate
+// engine `separate` a message.
+template <int VectorMicroseconds, int SeparateMicroseconds>
+void LanesSpin(std::uint32_t* const* states, const std::uint8_t* const*, std::size_t lanes, std::size_t) noexcept {
+    SpinFor(std::chrono::microseconds(VectorMicroseconds + SeparateMicroseconds * static_cast<int>(lanes)));
+    states[0][0] += 1;
+}
+
+TEST(EngineChoice, MeasuredTheFewestMessagesForAVectorEngineFollowItsCost) {
+    const ChoiceModeFor measured({});
+    // A vector engine that costs as much as 40 messages one after another
+    // never pays with its 8 lanes; one that costs less than one pays from
+    // one message on. The tables say 3.
+    constexpr engines::Engine<engines::Lanes32> kCostly[] = {
+        {"vector", Always, {8, 3, 3, LanesSpin<200, 0>}},
+        {"separate", Always, {8, 0, 0, LanesSpin<0, 5>}, engines::EngineKind::Separate},
+    };
+    constexpr engines::Engine<engines::Lanes32> kCheap[] = {
+        {"vector", Always, {8, 3, 3, LanesSpin<0, 0>}},
+        {"separate", Always, {8, 0, 0, LanesSpin<0, 20>}, engines::EngineKind::Separate},
+    };
+    engines::Family<engines::Lanes32> costly("Costly", kCostly, choice::BreakEven<engines::Lanes32>);
+    engines::Family<engines::Lanes32> cheap("Cheap", kCheap, choice::BreakEven<engines::Lanes32>);
+    EXPECT_EQ(costly.EngineName(), "vector");
+    EXPECT_GT(engines::Fewest(costly.Run()), 8u);
+    EXPECT_EQ(engines::Fewest(cheap.Run()), 1u);
+    // Pinned, the tables' counts.
+    choice::SetMode({.fixed = true, .report = false});
+    costly.Rechoose();
+    EXPECT_EQ(engines::Fewest(costly.Run()), 3u);
+}
+
+TEST(EngineChoice, TheLibrarysMeasurementsStayWithinTheirBudget) {
+    const ChoiceModeFor measured({});
+    std::size_t total = 0;
+    for (engines::FamilyControl* family : engines::AllFamilies()) {
+        SCOPED_TRACE(std::string(family->Name()));
+        family->Rechoose();
+        family->EngineName();
+        if (family->Measures()) {
+            EXPECT_GT(family->ChoiceBytes(), 0u);
+            EXPECT_LE(family->ChoiceBytes(), 512u * 1024);
+        } else {
+            EXPECT_EQ(family->ChoiceBytes(), 0u);
+        }
+        total += family->ChoiceBytes();
+    }
+    EXPECT_LE(total, 2u * 1024 * 1024);
+}
+
+TEST(EngineChoice, TheFastestIsKeptOnlyOnALargeGap) {
+    struct Case {
+        std::vector<double> seconds;  // the table's engine first
+        std::size_t pick;
+    };
+    const Case cases[] = {
+        {{1.0}, 0},
+        {{1.0, 2.0, 3.0}, 0},
+        {{1.2, 1.0}, 0},            // a close call stays with the table
+        {{1.29, 1.0, 1.1}, 0},
+        {{1.3, 1.0}, 1},            // the gap itself departs
+        {{47.0, 1.0, 3.0}, 1},      // the fused engine that collapsed
+        {{5.0, 4.0, 1.0, 2.0}, 2},  // to the fastest, not the next
+        {{2.0, 1.5, 1.5}, 1},       // of equals, the earlier in the table
+    };
+    for (const Case& c : cases) EXPECT_EQ(choice::PickFastest(c.seconds), c.pick) << ::testing::PrintToString(c.seconds);
+}
+
+TEST(EngineChoice, TheFewestMessagesMoveOnlyOnALargeGap) {
+    struct Case {
+        double vector, separate;
+        std::size_t width, table, fewest;
+    };
+    const Case cases[] = {
+        {3.0, 1.0, 32, 3, 3},    // as the table says
+        {3.5, 1.0, 32, 3, 3},    // 4 against 3: close
+        {2.0, 1.0, 32, 3, 3},    // 2 against 3: close
+        {1.0, 1.0, 32, 3, 1},    // pays from one message
+        {11.0, 1.0, 32, 6, 11},  // SHA-1 on a core where SHA-NI is quick
+        {17.0, 1.0, 32, 9, 17},
+        {40.0, 1.0, 32, 3, 33},  // never pays
+        {40.0, 1.0, 8, 9, 9},    // never, as the table says
+        {5.0, 1.0, 8, 9, 5},     // the table said never
+        {1.0, 0.0, 8, 3, 3},     // an unusable measurement keeps the table's
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(choice::PickFewest(c.vector, c.separate, c.width, c.table), c.fewest)
+            << c.vector << " / " << c.separate << ", width " << c.width << ", table " << c.table;
+    }
+}
+
+TEST(EngineChoice, TheEnvironmentsWordsSetTheMode) {
+    struct Case {
+        const char* words;
+        bool fixed, report;
+    };
+    const Case cases[] = {
+        {"", false, false},           {"fixed", true, false},         {"report", false, true},
+        {"fixed,report", true, true}, {"report,fixed", true, true},   {"FIXED", false, false},
+        {"fixed,", true, false},      {",,report", false, true},      {"fixedreport", false, false},
+    };
+    for (const Case& c : cases) {
+        const choice::Mode mode = choice::ParseMode(c.words);
+        EXPECT_EQ(mode.fixed, c.fixed) << c.words;
+        EXPECT_EQ(mode.report, c.report) << c.words;
     }
 }
 

@@ -144,50 +144,10 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
             }
         }
     }
-    if (Runs(engines::spongesWithSHA)) {
-        // The sponges of the suite's rates and the SHA functions the
-        // one-pass code passes beside them, with more, as many and fewer SHA
-        // blocks than steps; the blocks taken, from the first, must be done
-        // and no more.
-        const std::size_t rates[] = {144, 136, 104, 72, 128, 168};
-        for (int parts = 1; parts < 6; ++parts) {
-            const bool withSHA1 = (parts & 1) != 0;
-            const std::size_t sha256Count = static_cast<std::size_t>(parts >> 1);
-            for (std::size_t sponges : {std::size_t{1}, std::size_t{4}, std::size_t{9}}) {
-                for (std::size_t steps : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
-                    for (std::size_t shaCount : {std::size_t{0}, std::size_t{2}, std::size_t{5}}) {
-                        Sponges s(sponges, steps, rates);
-                        const Blocks shaBlocks(64, shaCount);
-                        std::array<std::uint32_t, 5> sha1 = RandomWords<std::uint32_t, 5>(), sha1Want = sha1;
-                        std::vector<std::array<std::uint32_t, 8>> sha256(sha256Count), sha256Want(sha256Count);
-                        std::vector<std::uint32_t*> pointers;
-                        for (std::size_t i = 0; i < sha256Count; ++i) {
-                            sha256[i] = sha256Want[i] = RandomWords<std::uint32_t, 8>();
-                            pointers.push_back(sha256[i].data());
-                        }
-                        const std::size_t taken = engines::spongesWithSHA.Run()(
-                            s.lanes.data(), s.starts.data(), s.rates.data(), sponges, steps,
-                            withSHA1 ? sha1.data() : nullptr, pointers.data(), sha256Count, shaBlocks.data(),
-                            shaCount);
-                        const std::string what = std::to_string(sponges) + " sponges, " + std::to_string(steps) +
-                                                 " steps, SHA-1 " + std::to_string(withSHA1) + ", " +
-                                                 std::to_string(sha256Count) + " SHA-256, " +
-                                                 std::to_string(shaCount) + " SHA blocks";
-                        ASSERT_LE(taken, std::min(steps, shaCount)) << what;
-                        if (withSHA1) engines::SHA1Portable(sha1Want.data(), shaBlocks.data(), taken);
-                        for (std::size_t i = 0; i < sha256Count; ++i) {
-                            engines::SHA256Portable(sha256Want[i].data(), shaBlocks.data(), taken);
-                        }
-                        EXPECT_EQ(s.got, s.want) << what;
-                        EXPECT_EQ(sha1, sha1Want) << what;
-                        EXPECT_EQ(sha256, sha256Want) << what;
-                    }
-                }
-            }
-        }
-    }
     if (Runs(engines::md5WithSHA512)) {
-        for (std::size_t states = 1; states <= 4; ++states) {
+        // The library passes one to four states; an engine takes any number
+        // (more than its registers hold go on their own).
+        for (std::size_t states = 1; states <= 6; ++states) {
             for (std::size_t count : kBlockCounts) {
                 const Blocks blocks(128, count);
                 std::array<std::uint32_t, 4> md5 = RandomWords<std::uint32_t, 4>(), md5Want = md5;
@@ -210,7 +170,7 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
 INSTANTIATE_TEST_SUITE_P(Engines, FusedEngine,
                          ::testing::ValuesIn(UsableEngines({&engines::sha256Shared, &engines::sha512Shared,
                                                             &engines::keccakSponges, &engines::mixed,
-                                                            &engines::spongesWithSHA, &engines::md5WithSHA512})),
+                                                            &engines::md5WithSHA512})),
                          EngineCaseName);
 
 }  // namespace

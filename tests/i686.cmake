@@ -35,7 +35,7 @@ if(DIGEST_I686_LINUX_CXX AND DIGEST_QEMU_I386 AND EXISTS ${DIGEST_I686_SYSROOT})
   # digestsum is linked statically there (see digestsum/CMakeLists.txt), so
   # its cases that preload the fault-injection library stay native, as does
   # the in-process one.
-  digest_i686_tests(digestsum_tests digestsum. "Digestsum.*:DigestsumOptions.*:-*Injected*:*InProcess*")
+  digest_i686_tests(digestsum_tests digestsum. "Digestsum.*:DigestsumOptions.*:DigestsumLists.*:-*Injected*:*InProcess*")
   digest_i686_tests(output_error_tests "" "*")
   digest_i686_tests(huge_file_tests huge. "*" LABELS huge TIMEOUT 900)
 else()

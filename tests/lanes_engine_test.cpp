@@ -40,6 +40,7 @@ const Row<engines::Lanes32, std::uint32_t> kRows32[] = {
     {&engines::md5Lanes, 4, 64, engines::MD5Portable},
     {&engines::sha1Lanes, 5, 64, engines::SHA1Portable},
     {&engines::sha256Lanes, 8, 64, engines::SHA256Portable},
+    {&engines::sm3Lanes, 8, 64, engines::SM3Portable},
 };
 const Row<engines::Lanes64, std::uint64_t> kRows64[] = {
     {&engines::sha512Lanes, 8, 128, engines::SHA512Portable},
@@ -132,7 +133,8 @@ TEST(LanesFamilies, AreAllTested) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, LanesEngine,
                          ::testing::ValuesIn(UsableEngines({&engines::md5Lanes, &engines::sha1Lanes,
-                                                            &engines::sha256Lanes, &engines::sha512Lanes})),
+                                                            &engines::sha256Lanes, &engines::sha512Lanes,
+                                                            &engines::sm3Lanes})),
                          EngineCaseName);
 
 }  // namespace

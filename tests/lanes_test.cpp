@@ -14,11 +14,18 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "digest/job_route.h"
 #include "digest/lanes.h"
 #include "support/digest_harness.h"
 #include "support/engine_cases.h"
+#include "support/memory_stream.h"
 #include "support/multi_oracle.h"
 #include "support/oracle.h"
 #include "support/process.h"
@@ -65,10 +72,7 @@ std::vector<TMultiSet> EverySetShape() {
 std::string SetName(const TMultiSet& set) {
     std::string name;
     for (const TMultiRequest& request : set.Requests()) {
-        name += std::to_string(static_cast<int>(request.Unit)) + "/" +
-                std::to_string(static_cast<int>(request.Unit == TMultiUnit::SHA2 ? static_cast<int>(request.SHA2Size)
-                                                                                   : static_cast<int>(request.SHA3Size))) +
-                " ";
+        name += std::string(request.Digest->Name) + "/" + std::to_string(request.HashBits) + " ";
     }
     return name;
 }
@@ -335,6 +339,215 @@ TEST(Lanes, FilesThatFailPartWayGiveTheUnitsErrorsAndSpoilNothing) {
             EXPECT_EQ(result.err, "");
             EXPECT_EQ(result.out, expected) << c.setting << " after " << c.after << ", " << threads << " threads";
         }
+    }
+}
+
+// ---- Jobs: files and streams of every kind, each with digests of its own
+
+// The outcomes of DigestJobs over `jobs`, in the order handed on.
+std::vector<TLanesFileResult> RunJobs(std::vector<TDigestJob>& jobs, unsigned threads) {
+    std::vector<TLanesFileResult> results;
+    std::size_t next = 0;
+    TLanesOptions options;
+    options.Threads = threads;
+    DigestJobs(
+        [&](TDigestJob& job) {
+            if (next == jobs.size()) return false;
+            job = std::move(jobs[next++]);
+            return true;
+        },
+        [&](std::size_t index, TLanesFileResult& result) {
+            EXPECT_EQ(index, results.size()) << "in the order of the jobs";
+            results.push_back(std::move(result));
+        },
+        options);
+    return results;
+}
+
+TDigestJob FileJob(const std::string& name, TMultiSet set) {
+    TDigestJob job;
+    job.FileName = name;
+    job.Set = std::move(set);
+    return job;
+}
+
+// Small files whose neighbours want other digests, a large file wanting
+// several (read in one pass), a stream, a device, a FIFO, a missing file and
+// a folder: every job gets its own digests, in order, on one thread or more.
+TEST(Jobs, EachJobGetsItsOwnDigestsWhateverItIs) {
+    TempDir dir;
+    const TMultiSet sets[] = {TMultiSet().AddMD5(), TMultiSet().AddSHA2(TSHA2HashSize::sha256),
+                              TMultiSet().AddMD5().AddSHA3(TKeccakHashSize::SHAKE128, 64), TMultiSet().AddSHA1()};
+    std::filesystem::create_directory(dir.path() + "/folder");
+    const std::string fifo = dir.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string large = RandomBytes(static_cast<std::size_t>(jobs::kLargeFile) + 1000);
+    const std::string streamed = RandomBytes(300000), piped = RandomBytes(70000);
+    for (unsigned threads : {1u, 2u, 4u}) {
+        std::vector<TDigestJob> list;
+        std::vector<std::string> contents;  // of each job, or the error it gives
+        const auto add = [&](TDigestJob job, std::string content) {
+            list.push_back(std::move(job));
+            contents.push_back(std::move(content));
+        };
+        for (int i = 0; i < 12; ++i) {
+            const std::string bytes = RandomBytes(RandomLength());
+            add(FileJob(dir.Write(std::to_string(i) + ".f", bytes), sets[i % 4]), bytes);
+        }
+        add(FileJob(dir.Write("large", large), TMultiSet::All(256)), large);
+        for (int i = 12; i < 20; ++i) {
+            const std::string bytes = RandomBytes(RandomLength());
+            add(FileJob(dir.Write(std::to_string(i) + ".f", bytes), sets[0]), bytes);
+        }
+        TDigestJob stream;
+        stream.Input = std::make_unique<MemoryStream>(streamed);
+        stream.Set = TMultiSet::All(128);
+        add(std::move(stream), streamed);
+        add(FileJob("/dev/null", sets[1]), "");
+        add(FileJob(fifo, sets[2]), piped);
+        add(FileJob(dir.path() + "/missing", sets[0]), "EFOpenError: Unable to open file \"" + dir.path() + "/missing\"");
+        add(FileJob(dir.path() + "/folder", sets[0]), "EFOpenError: Unable to open file \"" + dir.path() + "/folder\"");
+        add(FileJob(dir.Write("last", "z"), sets[3]), "z");
+        std::vector<TMultiSet> asked;
+        for (const TDigestJob& job : list) asked.push_back(job.Set);
+
+        std::thread writer([&] {
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::write(fd, piped.data(), piped.size()), static_cast<ssize_t>(piped.size()));
+            ::close(fd);
+        });
+        const std::vector<TLanesFileResult> results = RunJobs(list, threads);
+        writer.join();
+        ASSERT_EQ(results.size(), contents.size());
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (results[i].Error) {
+                EXPECT_EQ(ErrorText(results[i].Error), contents[i]) << "job " << i << ", " << threads << " threads";
+            } else {
+                EXPECT_EQ(Described(results[i].Hash), Expected(asked[i], contents[i]))
+                    << "job " << i << ", " << threads << " threads";
+            }
+        }
+    }
+}
+
+// Files whose size reads as 0 but that hold data, read to their end.
+TEST(Jobs, FilesOfProcAreReadToTheirEnd) {
+    const std::vector<std::string> names = {"/proc/version", "/proc/self/cmdline", "/proc/cpuinfo"};
+    for (unsigned threads : {1u, 2u}) {
+        std::vector<TDigestJob> list;
+        for (const std::string& name : names) list.push_back(FileJob(name, TMultiSet().AddMD5().AddSHA1()));
+        const std::vector<TLanesFileResult> results = RunJobs(list, threads);
+        ASSERT_EQ(results.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string bytes = ReadFileBytes(names[i]);
+            ASSERT_FALSE(bytes.empty()) << names[i];
+            EXPECT_EQ(Described(results[i].Hash), Expected(TMultiSet().AddMD5().AddSHA1(), bytes)) << names[i];
+        }
+    }
+}
+
+// A job of no digests gets its error; the others are digested as usual.
+TEST(Jobs, AJobOfNoDigestsGetsItsErrorAlone) {
+    TempDir dir;
+    std::vector<TDigestJob> list;
+    list.push_back(FileJob(dir.Write("a", "a"), TMultiSet().AddMD5()));
+    list.push_back(FileJob(dir.Write("b", "b"), TMultiSet()));
+    list.push_back(FileJob(dir.Write("c", "c"), TMultiSet().AddMD5()));
+    const std::vector<TLanesFileResult> results = RunJobs(list, 1);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(Described(results[0].Hash), Expected(TMultiSet().AddMD5(), "a"));
+    EXPECT_EQ(ErrorText(results[1].Error), "Exception: DigestJobs: Digest set is empty.");
+    EXPECT_EQ(Described(results[2].Hash), Expected(TMultiSet().AddMD5(), "c"));
+}
+
+// A file that grows while it is read, through every route (the lanes, one
+// pass on the caller's thread and over threads) and FileLanes: its digest is
+// of every byte up to the end of the file, however large it was when its
+// size was looked at. Seen through lanes_probe with the fault injection
+// preloaded, which appends to the file at its first read.
+TEST(Jobs, AFileThatGrowsWhileReadIsReadToItsEnd) {
+    struct Case {
+        std::size_t size;
+        const char* set;
+        const char* threads;
+        bool jobs;
+    };
+    const std::size_t large = static_cast<std::size_t>(jobs::kLargeFile) + 100;
+    const Case cases[] = {
+        {5000, "md5", "1", true},   {5000, "md5", "2", true},   {300000, "all", "1", true},
+        {large, "all", "1", true},  {large, "all", "2", true},  {5000, "md5", "1", false},
+        {large, "all", "2", false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string before = dir.Write("before", "b");
+        const std::string growing = dir.Write("growing", RandomBytes(c.size));
+        const std::string after = dir.Write("after", "a");
+        ProcessOptions options;
+        options.environment = {"LD_PRELOAD=" + ProgramPath(FAULT_INJECTION_LIB),
+                               "ASAN_OPTIONS=verify_asan_link_order=0", "FAULT_PATH=" + growing,
+                               "FAULT_GROW=70000"};
+        std::vector<std::string> argv = {ProgramPath(LANES_PROBE_BIN), c.threads, c.set};
+        if (c.jobs) argv.push_back("--jobs");
+        argv.insert(argv.end(), {before, growing, after});
+        const ProcessResult result = RunProgram(argv, options);
+        const std::string grown = ReadFileBytes(growing);
+        ASSERT_EQ(grown.size(), c.size + 70000) << "the file grew";
+        const TMultiSet set = std::string(c.set) == "all" ? TMultiSet::All(256) : TMultiSet().AddMD5();
+        std::string expected;
+        for (const auto& [name, bytes] : {std::pair{before, std::string("b")}, std::pair{growing, grown},
+                                          std::pair{after, std::string("a")}}) {
+            expected += name + ":";
+            for (const TMultiRequest& request : set.Requests()) {
+                expected += ' ';
+                expected += MultiToStr(UnitValue(request, bytes));
+            }
+            expected += "\n";
+        }
+        const std::string what = std::to_string(c.size) + " bytes, " + c.set + ", " + c.threads + " threads" +
+                                 (c.jobs ? ", DigestJobs" : ", FileLanes");
+        EXPECT_EQ(result.status, 0) << what;
+        EXPECT_EQ(result.err, "") << what;
+        EXPECT_EQ(result.out, expected) << what;
+    }
+}
+
+// How a job is read and how many files a scheduler takes, as tables.
+TEST(Jobs, RoutesAndFilesPerThread) {
+    using jobs::Route;
+    struct RouteCase {
+        TFileProbe probe;
+        TFileKinds kinds;
+        std::size_t requests;
+        Route route;
+    };
+    constexpr std::int64_t kLarge = jobs::kLargeFile;
+    const RouteCase routes[] = {
+        {{ENOENT, false, 0}, TFileKinds::AnyButFolder, 2, Route::Lanes},  // the open says why
+        {{0, false, 0}, TFileKinds::AnyButFolder, 1, Route::Stream},      // a device, a FIFO, a folder
+        {{0, false, 0}, TFileKinds::Regular, 1, Route::Lanes},            // refused by the open
+        {{0, true, 0}, TFileKinds::AnyButFolder, 5, Route::Lanes},        // /proc: read to its end anyway
+        {{0, true, kLarge - 1}, TFileKinds::AnyButFolder, 19, Route::Lanes},
+        {{0, true, kLarge}, TFileKinds::AnyButFolder, 19, Route::OnePass},
+        {{0, true, kLarge}, TFileKinds::Regular, 2, Route::OnePass},
+        {{0, true, kLarge * 100}, TFileKinds::AnyButFolder, 1, Route::Lanes},  // one digest: nothing to share
+    };
+    for (const RouteCase& c : routes) {
+        EXPECT_EQ(jobs::RouteOf(c.probe, c.kinds, c.requests), c.route)
+            << "error " << c.probe.Error << ", regular " << c.probe.Regular << ", size " << c.probe.Size << ", "
+            << c.requests << " digests";
+    }
+    struct TakeCase {
+        std::size_t queued;
+        unsigned threads;
+        bool takes;
+    };
+    const TakeCase takes[] = {
+        {0, 1, false}, {1, 1, true}, {1, 2, false}, {2, 2, true}, {3, 4, false}, {4, 4, true}, {100, 4, true},
+    };
+    for (const TakeCase& c : takes) {
+        EXPECT_EQ(jobs::TakesAnother(c.queued, c.threads), c.takes) << c.queued << " queued, " << c.threads << " threads";
     }
 }
 

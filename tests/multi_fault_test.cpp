@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "digest/errors.h"
+#include "digest/lanes.h"
 #include "digest/multi.h"
 #include "support/digest_harness.h"
 #include "support/memory_stream.h"
@@ -40,6 +41,8 @@ std::atomic<long> g_untilRefused{0};
 std::atomic<bool> g_refused{false};
 // Whether pthread_create fails (EAGAIN, as when the system is out of threads).
 std::atomic<bool> g_threadsRefused{false};
+// The threads started.
+std::atomic<int> g_threadsStarted{0};
 
 }  // namespace
 
@@ -65,6 +68,7 @@ void* Allocate(std::size_t size) noexcept {
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
                               void* argument) noexcept {
     if (g_threadsRefused) return EAGAIN;
+    ++g_threadsStarted;
     using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
     static const auto next = reinterpret_cast<Create>(::dlsym(RTLD_NEXT, "pthread_create"));
     return next(thread, attributes, start, argument);
@@ -222,6 +226,64 @@ TEST(MultiFaults, ThreadsTheSystemRefusesLeaveTheirShareToTheCaller) {
             g_threadsRefused = false;
             EXPECT_EQ(Described(got), expected);
         }
+    }
+}
+
+// The many-message forms with threads the system refuses: the values of one
+// thread. With threads it starts: exactly as many as asked for.
+TEST(MultiFaults, TheManyMessageFormsWithThreadsRefusedOrStarted) {
+    const TempDir dir;
+    std::vector<std::string> messages, names;
+    for (int i = 0; i < 40; ++i) {
+        messages.push_back(PatternBytes(static_cast<std::size_t>(i) * 997));
+        names.push_back(dir.Write(std::to_string(i), messages.back()));
+    }
+    std::vector<TLanesMessage> list;
+    for (const std::string& message : messages) list.push_back({message.data(), message.size()});
+    const TMultiSet set = TMultiSet().AddMD5().AddSHA2(TSHA2HashSize::sha512);
+    std::vector<std::vector<std::string>> expected;
+    for (const std::string& message : messages) expected.push_back(Expected(set, message));
+    const auto files = [&](unsigned threads) {
+        std::vector<std::vector<std::string>> got;
+        for (const TLanesFileResult& result : FileLanes(set, names, threads)) got.push_back(Described(result.Hash));
+        return got;
+    };
+    const auto jobs = [&](unsigned threads) {
+        std::vector<std::vector<std::string>> got;
+        std::size_t next = 0;
+        TLanesOptions options;
+        options.Threads = threads;
+        DigestJobs(
+            [&](TDigestJob& job) {
+                if (next == names.size()) return false;
+                job.FileName = names[next++];
+                job.Set = set;
+                return true;
+            },
+            [&](std::size_t, TLanesFileResult& result) { got.push_back(Described(result.Hash)); }, options);
+        return got;
+    };
+    const auto memory = [&](unsigned threads) {
+        std::vector<std::vector<std::string>> got;
+        for (const TMultiHash& hash : MemoryLanes(set, list, threads)) got.push_back(Described(hash));
+        return got;
+    };
+    for (unsigned threads : {2u, 4u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        g_threadsRefused = true;
+        EXPECT_EQ(files(threads), expected) << "FileLanes, refused";
+        EXPECT_EQ(jobs(threads), expected) << "DigestJobs, refused";
+        EXPECT_EQ(memory(threads), expected) << "MemoryLanes, refused";
+        g_threadsRefused = false;
+        g_threadsStarted = 0;
+        EXPECT_EQ(files(threads), expected);
+        EXPECT_EQ(g_threadsStarted.load(), static_cast<int>(threads)) << "FileLanes";
+        g_threadsStarted = 0;
+        EXPECT_EQ(jobs(threads), expected);
+        EXPECT_EQ(g_threadsStarted.load(), static_cast<int>(threads)) << "DigestJobs";
+        g_threadsStarted = 0;
+        EXPECT_EQ(memory(threads), expected);
+        EXPECT_EQ(g_threadsStarted.load(), static_cast<int>(threads) - 1) << "MemoryLanes: the caller is one";
     }
 }
 

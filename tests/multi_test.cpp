@@ -92,6 +92,25 @@ TEST(Multi, AllTakesAnyWholeByteLength) {
     }
 }
 
+// A value's bytes are those its text shows, the whole digest of each unit's
+// record: MD5's words little-endian, the SHA-2 sizes cut to their length,
+// the sponges' output as long as asked.
+TEST(Multi, AValuesBytesAreThoseItsTextShows) {
+    for (std::uint32_t bits : {0u, 8u, 256u, 1352u}) {
+        const std::string message = RandomBytes(RandomBelow(500));
+        for (const TMultiValue& value : MemoryMulti(TMultiSet::All(bits), message.data(), message.size())) {
+            const std::vector<std::uint8_t> bytes = MultiBytes(value);
+            std::string hex;
+            for (std::uint8_t byte : bytes) {
+                static const char kDigits[] = "0123456789ABCDEF";
+                hex += kDigits[byte >> 4];
+                hex += kDigits[byte & 15];
+            }
+            EXPECT_EQ(hex, MultiToStr(value)) << bits << " bits";
+        }
+    }
+}
+
 TEST(Multi, StreamCountAndPositionFollowTheUnitsRules) {
     const std::string data = PatternBytes(5000);
     const TMultiSet set = TMultiSet::All(128);
@@ -147,7 +166,7 @@ TEST_P(MultiEngine, AgreesWithTheUnits) {
 INSTANTIATE_TEST_SUITE_P(Engines, MultiEngine,
                          ::testing::ValuesIn(UsableEngines({&engines::sha256Shared, &engines::sha512Shared,
                                                             &engines::keccakSponges, &engines::mixed,
-                                                            &engines::spongesWithSHA, &engines::md5WithSHA512})),
+                                                            &engines::md5WithSHA512})),
                          EngineCaseName);
 
 }  // namespace

@@ -106,7 +106,8 @@ TYPED_TEST(SHA2Size, ParseFillsTheStateRightPaddedAndRoundTrips) {
 TYPED_TEST(SHA2Size, RecordParseFormsSwallowFailuresAndTaggedFormTakesTheSize) {
     constexpr TSHA2HashSize size = TypeParam::kSize;
     const TSHA2Hash x = StringSHA2(size, "x"), y = StringSHA2(size, "y");
-    const std::string bad = "-" + SHA2ToStr(x).substr(1);
+    std::string bad = SHA2ToStr(x);
+    bad[0] = '-';
 
     TypeParam record = SizedHash<TypeParam>(x);
     EXPECT_FALSE(TryStrToSHA2(bad, record));

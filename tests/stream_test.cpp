@@ -9,6 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <thread>
+
 #include "digest/errors.h"
 #include "digest/stream.h"
 #include "support/oracle.h"
@@ -19,8 +22,9 @@ using namespace testing_support;
 
 namespace {
 
-// The open fails with the library's text and the system's error number (0
-// for an entry that opens but is not a regular file).
+// The open fails with the library's text and the system's error number
+// (EINVAL for an entry that opens but is not a regular file, so that the
+// error always says why).
 void ExpectOpenError(const std::string& name, int systemError) {
     try {
         TFileStream stream(name);
@@ -88,11 +92,11 @@ TEST(FileStream, OpensRegularFilesOnly) {
     TempDir dir;
     ExpectOpenError(dir.path() + "/missing", ENOENT);
     ExpectOpenError(dir.path(), EISDIR);
-    ExpectOpenError("/dev/null", 0);
+    ExpectOpenError("/dev/null", EINVAL);
 
     const std::string fifo = dir.path() + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    ExpectOpenError(fifo, 0);  // and does not wait for a writer
+    ExpectOpenError(fifo, EINVAL);  // and does not wait for a writer
 
     const std::string socketPath = dir.path() + "/socket";
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -102,6 +106,38 @@ TEST(FileStream, OpensRegularFilesOnly) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ExpectOpenError(socketPath, ENXIO);
     ::close(fd);
+}
+
+// Opened for anything but a folder: a device and a FIFO are read as they
+// come (the FIFO once a writer has it open), a folder is refused as before.
+TEST(FileStream, AnythingButAFolderReadsDevicesAndFifos) {
+    TempDir dir;
+    char buffer[16];
+    TFileStream null(std::filesystem::path("/dev/null"), TFileKinds::AnyButFolder);
+    EXPECT_EQ(null.Read(buffer, sizeof buffer), 0u);
+
+    const std::string fifo = dir.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "through", 7), 7);
+        ::close(fd);
+    });
+    {
+        TFileStream stream(std::filesystem::path(fifo), TFileKinds::AnyButFolder);
+        EXPECT_EQ(stream.Read(buffer, sizeof buffer), 7u);
+        EXPECT_EQ(std::string(buffer, 7), "through");
+        EXPECT_EQ(stream.Read(buffer, sizeof buffer), 0u);
+    }
+    writer.join();
+
+    try {
+        TFileStream folder(std::filesystem::path(dir.path()), TFileKinds::AnyButFolder);
+        FAIL() << "opened a folder";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.SystemError(), EISDIR);
+    }
 }
 
 TEST(FileStream, AFailingReadRaisesEReadError) {

@@ -1,4 +1,4 @@
-// MD5 and SHA-1, the units of one digest record (digest/core/word_unit.h):
+// MD5, SHA-1 and SM3, the units of one digest record (digest/core/word_unit.h):
 // the record-level entry points they share, checked once over both.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/oracle.h"
+#include "support/sm3_crc_units.h"
 #include "support/units.h"
 
 using namespace testing_support;
@@ -23,12 +24,12 @@ struct LabelOf {
     }
 };
 
-using WordUnits = ::testing::Types<units::MD5, units::SHA1>;
+using WordUnits = ::testing::Types<units::MD5, units::SHA1, units::SM3>;
 TYPED_TEST_SUITE(WordUnit, WordUnits, LabelOf);
 
 // A tail of 3 bytes with a claimed length of 0x0102030405060708 bits is one
 // block: the bytes, 0x80, zeros, then the length in the unit's byte order
-// (RFC 1321: low byte first; FIPS 180-4: high byte first).
+// (RFC 1321: low byte first; FIPS 180-4 and GB/T 32905: high byte first).
 TYPED_TEST(WordUnit, LastBufferEncodesTheGivenLength) {
     using U = TypeParam;
     constexpr std::uint8_t kLittle[8] = {8, 7, 6, 5, 4, 3, 2, 1}, kBig[8] = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <numeric>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "digest/core/buffers.h"
@@ -26,35 +24,6 @@ void FeedEach(std::span<Group* const> groups, const std::uint8_t* data, std::siz
     }
 }
 
-#if DIGEST_HAS_THREADS
-// The helper threads of one feed: each is joined when the set goes, so that
-// none outlives the bytes and groups it feeds, whatever is raised meanwhile.
-class Helpers {
-public:
-    explicit Helpers(std::size_t count) { threads_.reserve(count); }
-    Helpers(const Helpers&) = delete;
-    Helpers& operator=(const Helpers&) = delete;
-    ~Helpers() {
-        for (std::thread& thread : threads_) thread.join();
-    }
-
-    // Runs `work` on a thread of its own; false if the system cannot start
-    // one. Raises std::bad_alloc when the thread's start-up memory cannot be
-    // had.
-    template <class Work>
-    bool Start(Work&& work) {
-        try {
-            threads_.emplace_back(std::forward<Work>(work));
-            return true;
-        } catch (const std::system_error&) {
-            return false;
-        }
-    }
-
-private:
-    std::vector<std::thread> threads_;
-};
-#endif
 
 }  // namespace
 
@@ -85,22 +54,16 @@ void Block64::Compress(const std::uint8_t* blocks, std::size_t count) {
     CompressBlock64(*this, withMD5, blocks, count);
 }
 
-void Block64::CompressSHA(const std::uint8_t* blocks, std::size_t count) {
-    if (count != 0 && (withSHA1 || !sha256.empty())) CompressBlock64(*this, false, blocks, count);
-}
-
 void Block128::Feed(const std::uint8_t* data, std::size_t size) {
     std::uint64_t* states[4] = {};
     for (std::size_t i = 0; i < sha512.size(); ++i) states[i] = sha512[i].data();
     core::FeedBlocks(buffer.data(), buffered, kBlock, data, size, [&](const std::uint8_t* blocks, std::size_t count) {
-        families.sha512Shared.Run()(states, sha512.size(), blocks, count);
+        if (withMD5) {
+            families.md5WithSHA512.Run()(md5.data(), states, sha512.size(), blocks, count);
+        } else {
+            families.sha512Shared.Run()(states, sha512.size(), blocks, count);
+        }
     });
-}
-
-void Block128::CompressWithMD5(std::uint32_t* md5, const std::uint8_t* blocks, std::size_t count) {
-    std::uint64_t* states[4] = {};
-    for (std::size_t i = 0; i < sha512.size(); ++i) states[i] = sha512[i].data();
-    if (count != 0) families.md5WithSHA512.Run()(md5, states, sha512.size(), blocks, count);
 }
 
 void Sponges::Add(std::size_t rate) {
@@ -119,24 +82,10 @@ void Sponges::Add(std::size_t rate) {
     counts_.resize(n);
 }
 
-void Sponges::Feed(const std::uint8_t* data, std::size_t size) { Feed(data, size, nullptr); }
-
-void Sponges::Feed(const std::uint8_t* data, std::size_t size, ShaRiders* riders) {
+void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
     const std::size_t n = sponges.size();
-    // Every step goes through here: with the riders' next blocks beside it
-    // while they have any.
     const auto absorb = [&](std::size_t active, std::size_t steps) {
-        if (riders == nullptr || riders->taken == riders->count) {
-            families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
-            return;
-        }
-        Block64& group = riders->group;
-        std::uint32_t* sha256States[2] = {};
-        for (std::size_t i = 0; i < group.sha256.size(); ++i) sha256States[i] = group.sha256[i].data();
-        riders->taken += families.spongesWithSHA.Run()(
-            lanes_.data(), blocks_.data(), rates_.data(), active, steps, group.withSHA1 ? group.sha1.data() : nullptr,
-            sha256States, group.sha256.size(), riders->blocks + Block64::kBlock * riders->taken,
-            riders->count - riders->taken);
+        families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
     };
 
     // A block that the bytes complete in a sponge's buffer comes first; all
@@ -222,41 +171,22 @@ GroupList State::Groups() noexcept {
     return groups;
 }
 
-bool State::Paired() noexcept {
-    return block64.withMD5 && (block64.withSHA1 || !block64.sha256.empty()) && !block128.Empty() &&
-           !sponges.Empty() && block64.families.spongesWithSHA.EngineName() != "separate" &&
-           block64.families.md5WithSHA512.EngineName() != "separate";
-}
-
-void State::FeedPaired(const std::uint8_t* data, std::size_t size) {
-    for (std::size_t done = 0; done < size; done += kChunk) {
-        const std::uint8_t* piece = data + done;
-        const std::size_t pieceSize = std::min(kChunk, size - done);
-        // The pairs take whole 128-byte blocks, from a point where neither
-        // word group holds part of a block (as long as every piece so far
-        // was a whole number of such blocks).
-        const std::size_t whole = block64.buffered == 0 && block128.buffered == 0 ? pieceSize / 128 : 0;
-        ShaRiders riders{block64, piece, 2 * whole};
-        sponges.Feed(piece, pieceSize, &riders);
-        block64.CompressSHA(piece + Block64::kBlock * riders.taken, riders.count - riders.taken);
-        block128.CompressWithMD5(block64.md5.data(), piece, whole);
-        // The rest as each group feeds itself.
-        const std::size_t rest = 128 * whole;
-        block64.Feed(piece + rest, pieceSize - rest);
-        block128.Feed(piece + rest, pieceSize - rest);
+void State::Settle() {
+    if (block64.withMD5 && !block128.Empty() &&
+        block128.families.md5WithSHA512.ChosenKind() == engines::EngineKind::Own) {
+        block128.withMD5 = true;
+        block128.md5 = block64.md5;
+        block64.withMD5 = false;
     }
 }
 
-void State::FeedGroups(std::span<Group* const> groups, const std::uint8_t* data, std::size_t size) {
-    if (groups.size() == 3 && Paired()) {
-        FeedPaired(data, size);
-    } else {
-        FeedEach(groups, data, size);
-    }
+State::WordsAndTail State::MD5() const noexcept {
+    if (block128.withMD5) return {block128.md5.data(), block128.buffer.data(), block128.buffered};
+    return {block64.md5.data(), block64.buffer.data(), block64.buffered};
 }
 
 void State::Feed(const void* data, std::size_t size) {
-    FeedGroups(Groups().Span(), static_cast<const std::uint8_t*>(data), size);
+    FeedEach(Groups().Span(), static_cast<const std::uint8_t*>(data), size);
     length += size;
 }
 
@@ -288,17 +218,17 @@ void State::Feed(const void* data, std::size_t size, const Assignment& assignmen
     left.reserve(helperCount);
     {
 #if DIGEST_HAS_THREADS
-        Helpers helpers(helperCount);
+        core::Crew helpers(helperCount);
         for (std::size_t b = 1; b < assignment.bins.size(); ++b) {
-            if (!helpers.Start([&, b] { FeedGroups(assignment.bins[b], bytes, size); })) {
+            if (!helpers.Start([&, b] { FeedEach(assignment.bins[b], bytes, size); })) {
                 left.push_back(&assignment.bins[b]);
             }
         }
 #else
         for (std::size_t b = 1; b < assignment.bins.size(); ++b) left.push_back(&assignment.bins[b]);
 #endif
-        if (!assignment.bins.empty()) FeedGroups(assignment.bins[0], bytes, size);
-        for (const auto* bin : left) FeedGroups(*bin, bytes, size);
+        if (!assignment.bins.empty()) FeedEach(assignment.bins[0], bytes, size);
+        for (const auto* bin : left) FeedEach(*bin, bytes, size);
     }  // the helpers are joined here
     length += size;
 }

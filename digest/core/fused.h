@@ -2,8 +2,9 @@
 // states that share their blocks are grouped, and each group hands its whole
 // blocks to a fused engine family at once (engines/registry.h). What the
 // groups hold is the states' raw words and the bytes of the block not yet
-// complete; the units above start the states and finish the digests, and
-// hand the groups their engine families (Families).
+// complete; the units above place the states (by the set's plan,
+// core/set_plan.h, through their steps, digest/set_steps.h), start them and
+// finish the digests, and hand the groups their engine families (Families).
 #pragma once
 
 #include <array>
@@ -25,7 +26,6 @@ struct Families {
     engines::Family<engines::CompressShared64>& sha512Shared;
     engines::Family<engines::KeccakAbsorbSponges>& keccakSponges;
     engines::Family<engines::CompressMixed32>& mixed;
-    engines::Family<engines::KeccakAbsorbSpongesWithSHA>& spongesWithSHA;
     engines::Family<engines::CompressMD5WithSHA512>& md5WithSHA512;
 };
 
@@ -41,9 +41,7 @@ public:
     virtual void Feed(const std::uint8_t* data, std::size_t size) = 0;
 
 protected:
-    Group() = default;
     Group(const Group&) = default;
-    Group& operator=(const Group&) = default;
 };
 
 // Blocks of 64 bytes: MD5 and SHA-1 (each there or not) and up to two
@@ -62,36 +60,24 @@ public:
 
     bool Empty() const noexcept { return !withMD5 && !withSHA1 && sha256.empty(); }
     void Feed(const std::uint8_t* data, std::size_t size) override;
-    // Whole blocks through the SHA functions only (SHA-1 and SHA-256), or
-    // through every function.
-    void CompressSHA(const std::uint8_t* blocks, std::size_t count);
     void Compress(const std::uint8_t* blocks, std::size_t count);
 };
 
-// Blocks of 128 bytes: up to four SHA-512 states (the four sizes).
+// Blocks of 128 bytes: up to four SHA-512 states (the four sizes) and, as
+// a pair whose chains fill what the other leaves idle, MD5 beside them (two
+// of its blocks to one of theirs) where State::Settle puts it here.
 class Block128 final : public Group {
 public:
     using Group::Group;
     static constexpr std::size_t kBlock = 128;
     std::vector<std::array<std::uint64_t, 8>> sha512;
+    bool withMD5 = false;
+    std::array<std::uint32_t, 4> md5{};
     std::array<std::uint8_t, kBlock> buffer{};
     std::uint32_t buffered = 0;
 
     bool Empty() const noexcept { return sha512.empty(); }
     void Feed(const std::uint8_t* data, std::size_t size) override;
-    // Whole blocks through the SHA-512 states and, beside them, `md5` (two of
-    // its blocks to one of theirs).
-    void CompressWithMD5(std::uint32_t* md5, const std::uint8_t* blocks, std::size_t count);
-};
-
-// Whole 64-byte blocks of the SHA functions of a Block64 group that ride
-// along the sponges' steps, one a step, while there are any (Sponges::Feed):
-// `taken` of the `count` at `blocks` are done.
-struct ShaRiders {
-    Block64& group;
-    const std::uint8_t* blocks;
-    std::size_t count;
-    std::size_t taken = 0;
 };
 
 // Sponges of different rates over the same bytes, one per rate: the blocks
@@ -112,8 +98,6 @@ public:
     void Add(std::size_t rate);
     bool Empty() const noexcept { return sponges.empty(); }
     void Feed(const std::uint8_t* data, std::size_t size) override;
-    // The same, with the SHA blocks of `riders` beside the steps.
-    void Feed(const std::uint8_t* data, std::size_t size, ShaRiders* riders);
 
 private:
     // Scratch of Feed, one entry per sponge, taken by Add: the arguments of
@@ -158,12 +142,19 @@ public:
     // The groups that hold states, in a fixed order.
     GroupList Groups() noexcept;
 
-    // Whether a thread that feeds every group feeds them in pairs: the
-    // SHA-1 and SHA-256 states beside the sponges, MD5 beside the SHA-512
-    // sizes. Each pair costs little more than its costlier half where both
-    // pair engines run (not their "separate" fallbacks), and the set has
-    // all of MD5, SHA-1 or SHA-256, a SHA-512 size and a sponge.
-    bool Paired() noexcept;
+    // Once every state is placed: MD5 joins the SHA-512 sizes as a pair
+    // (Block128) where the set has both and the pair's own engine runs (not
+    // its "separate" or "portable" fallback), costing little more than the
+    // SHA-512 sizes alone.
+    void Settle();
+
+    // The MD5 state and the bytes after its last whole block, wherever it is.
+    struct WordsAndTail {
+        const std::uint32_t* words;
+        const std::uint8_t* tail;
+        std::size_t size;
+    };
+    WordsAndTail MD5() const noexcept;
 
     // Feeds every group, a cache-sized chunk at a time, so that each chunk is
     // read from memory once for all of them.
@@ -181,10 +172,6 @@ public:
     // (std::bad_alloc while the threads start).
     void Feed(const void* data, std::size_t size, const Assignment& assignment);
 
-private:
-    // Feeds the groups, paired when they are all three (Paired()).
-    void FeedGroups(std::span<Group* const> groups, const std::uint8_t* data, std::size_t size);
-    void FeedPaired(const std::uint8_t* data, std::size_t size);
 };
 
 }  // namespace digest::fused

@@ -12,3 +12,52 @@
 #else
 #define DIGEST_HAS_THREADS 1
 #endif
+
+#if DIGEST_HAS_THREADS
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace digest::core {
+
+// The one way the library starts threads: a crew of helper threads for one
+// piece of work, each joined when the crew goes, so that none outlives what
+// it works on, whatever is raised meanwhile. Work whose thread cannot start
+// is the caller's to do.
+class Crew {
+public:
+    Crew() = default;
+    explicit Crew(std::size_t expected) { threads_.reserve(expected); }
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+    ~Crew() { Join(); }
+
+    // Runs `work` on a thread of its own; false if the system cannot start
+    // one. Raises std::bad_alloc when the thread's start-up memory cannot be
+    // had.
+    template <class Work>
+    bool Start(Work&& work) {
+        try {
+            threads_.emplace_back(std::forward<Work>(work));
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+
+    std::size_t Size() const noexcept { return threads_.size(); }
+
+    void Join() noexcept {
+        for (std::thread& thread : threads_) {
+            if (thread.joinable()) thread.join();
+        }
+        threads_.clear();
+    }
+
+private:
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace digest::core
+#endif

@@ -40,6 +40,8 @@ Features Detect() {
     if (__get_cpuid(0, &maxLeaf, &unused, &unused, &unused) == 0 || maxLeaf < 1) return f;
     const Registers leaf1 = CpuId(1, 0);
     f.ssse3 = Bit(leaf1.ecx, 9);
+    f.sse42 = Bit(leaf1.ecx, 20);
+    f.pclmul = Bit(leaf1.ecx, 1);
     f.sse41 = Bit(leaf1.ecx, 19);
     const bool osxsave = Bit(leaf1.ecx, 27), avx = Bit(leaf1.ecx, 28);
     const std::uint64_t xcr0 = osxsave ? EnabledState() : 0;
@@ -55,6 +57,8 @@ Features Detect() {
     f.sha = Bit(leaf7.ebx, 29);
     f.sha512 = avx && ymmSaved && Bit(leaf7s1.eax, 0);
     f.avx512 = f.avx2 && zmmSaved && Bit(leaf7.ebx, 16) && Bit(leaf7.ebx, 31);
+    f.vpclmul = avx && ymmSaved && Bit(leaf7.ecx, 10);
+    f.avx512bw = f.avx512 && Bit(leaf7.ebx, 30);
     return f;
 }
 

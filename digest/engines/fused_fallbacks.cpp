@@ -73,23 +73,6 @@ void MixedSeparate(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const
 
 // The SHA blocks beside the sponges: "portable" takes one a step, as the
 // fused engine does, "separate" none.
-std::size_t SpongesWithSHAPortable(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
-                                   const std::size_t* rates, std::size_t sponges, std::size_t steps,
-                                   std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
-                                   const std::uint8_t* shaBlocks, std::size_t shaCount) noexcept {
-    KeccakSpongesPortable(lanes, blocks, rates, sponges, steps);
-    const std::size_t taken = sponges == 0 ? 0 : steps < shaCount ? steps : shaCount;
-    MixedPortable(nullptr, sha1, sha256, sha256Count, shaBlocks, taken);
-    return taken;
-}
-
-std::size_t SpongesWithSHASeparate(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
-                                   const std::size_t* rates, std::size_t sponges, std::size_t steps, std::uint32_t*,
-                                   std::uint32_t* const*, std::size_t, const std::uint8_t*, std::size_t) noexcept {
-    keccakSponges.Run()(lanes, blocks, rates, sponges, steps);
-    return 0;
-}
-
 void MD5WithSHA512Portable(std::uint32_t* md5, std::uint64_t* const* sha512, std::size_t sha512Count,
                            const std::uint8_t* blocks, std::size_t count) noexcept {
     MD5Portable(md5, blocks, 2 * count);

@@ -39,25 +39,15 @@ void Stage(Interleaved<Width>& staged, const std::uint8_t* const* blocks, const 
     }
 }
 
-// What runs beside the permutations of the first group of sponges: nothing
-// here. An engine that runs other functions beside the sponges passes its
-// own, whose Permute(group, step) permutes the group with that work beside
-// it in the first Steps() steps.
-struct NothingBeside {
-    static constexpr std::size_t Steps() { return 0; }
-    template <class Group>
-    void Permute(Group&, std::size_t) {}
-};
-
 // The KeccakAbsorbSponges shape, `Width` sponges at a time. `Group` is the
 // engine's: constructed from the interleaved states of a group, it offers
 // Absorb(staged, rateLanes), exclusive-oring the first `rateLanes` rows of
 // the staged blocks into the states, Permute(), and Store(interleaved).
 // Words of the states beyond `count` sponges are 0 and idle along.
-template <std::size_t Width, class Group, class Beside = NothingBeside>
+template <std::size_t Width, class Group>
 [[gnu::always_inline]] inline void AbsorbSpongesInGroups(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
                                                          const std::size_t* rates, std::size_t sponges,
-                                                         std::size_t steps, Beside beside = {}) noexcept {
+                                                         std::size_t steps) noexcept {
     if (steps == 0) return;
     for (std::size_t first = 0; first < sponges; first += Width) {
         // No std::min or std::max: their copies compiled here could be the
@@ -71,16 +61,7 @@ template <std::size_t Width, class Group, class Beside = NothingBeside>
         }
         Stage(staged, blocks + first, rates + first, count, 0);
         Group group(states);
-        // The steps with work beside them, then the others: two loops, so
-        // that each holds one form of the permutation.
-        const std::size_t besideSteps = first != 0 ? 0 : beside.Steps() < steps ? beside.Steps() : steps;
-        std::size_t step = 0;
-        for (; step < besideSteps; ++step) {
-            group.Absorb(staged, rateLanes);
-            if (step + 1 < steps) Stage(staged, blocks + first, rates + first, count, step + 1);
-            beside.Permute(group, step);
-        }
-        for (; step < steps; ++step) {
+        for (std::size_t step = 0; step < steps; ++step) {
             group.Absorb(staged, rateLanes);
             if (step + 1 < steps) Stage(staged, blocks + first, rates + first, count, step + 1);
             group.Permute();

@@ -41,14 +41,6 @@ void MixedPortable(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const
                    std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
 void MixedSeparate(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
                    std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
-std::size_t SpongesWithSHAPortable(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
-                                   const std::size_t* rates, std::size_t sponges, std::size_t steps,
-                                   std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
-                                   const std::uint8_t* shaBlocks, std::size_t shaCount) noexcept;
-std::size_t SpongesWithSHASeparate(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
-                                   const std::size_t* rates, std::size_t sponges, std::size_t steps,
-                                   std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
-                                   const std::uint8_t* shaBlocks, std::size_t shaCount) noexcept;
 void MD5WithSHA512Portable(std::uint32_t* md5, std::uint64_t* const* sha512, std::size_t sha512Count,
                            const std::uint8_t* blocks, std::size_t count) noexcept;
 void MD5WithSHA512Separate(std::uint32_t* md5, std::uint64_t* const* sha512, std::size_t sha512Count,
@@ -73,6 +65,20 @@ void SHA512LanesPortable(std::uint64_t* const* states, const std::uint8_t* const
                          std::size_t count) noexcept;
 void SHA512LanesSeparate(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                          std::size_t count) noexcept;
+
+// SM3 and the checksums (the shapes Compress32, CompressLanes32 and
+// Checksum32 of registry.h), the engines that run everywhere: the CRCs by
+// table, the sums on general-purpose registers.
+void SM3Portable(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
+void SM3LanesPortable(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                      std::size_t count) noexcept;
+void SM3LanesSeparate(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                      std::size_t count) noexcept;
+std::uint32_t CRCPortable(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32BPortable(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32CPortable(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t SysVPortable(std::uint32_t sum, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t BSDPortable(std::uint32_t sum, const std::uint8_t* bytes, std::size_t size) noexcept;
 
 // BLAKE2 and BLAKE3 (the shapes CompressBLAKE2, CompressBLAKE3,
 // HashBLAKE3Chunks, HashBLAKE3Parents and the lanes of registry.h): the
@@ -108,10 +114,6 @@ void SHA1Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t coun
 void SHA256Avx2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void MixedAvx2(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
                const std::uint8_t* blocks, std::size_t count) noexcept;
-std::size_t SpongesShaNiAvx512(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
-                               const std::size_t* rates, std::size_t sponges, std::size_t steps,
-                               std::uint32_t* sha1, std::uint32_t* const* sha256, std::size_t sha256Count,
-                               const std::uint8_t* shaBlocks, std::size_t shaCount) noexcept;
 void MD5SHA512Avx512(std::uint32_t* md5, std::uint64_t* const* sha512, std::size_t sha512Count,
                      const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA512Avx2(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
@@ -144,6 +146,21 @@ void SHA256LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* me
                      std::size_t count) noexcept;
 void SHA512LanesAvx2(std::uint64_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
                      std::size_t count) noexcept;
+// SM3 and the checksums, for x86 extensions.
+void SM3Bmi2(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
+void SM3LanesAvx512(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                    std::size_t count) noexcept;
+void SM3LanesAvx2(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                  std::size_t count) noexcept;
+std::uint32_t CRCVpclmulAvx512(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32BVpclmulAvx512(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32CVpclmulAvx512(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRCPclmul(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32BPclmul(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32CPclmul(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t CRC32CSse42(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
+std::uint32_t SysVAvx2(std::uint32_t sum, const std::uint8_t* bytes, std::size_t size) noexcept;
+
 // BLAKE2b and BLAKE2s (the shape CompressBLAKE2 of registry.h), one
 // message's blocks on the rows of the state in vector registers.
 void BLAKE2bAvx2(std::uint64_t* h, std::uint64_t* t, const std::uint8_t* blocks, std::size_t count,

@@ -1,6 +1,6 @@
 // Several messages at once, one per lane of a vector register: the loop that
 // every lanes engine shares. An engine file puts together one function's
-// rounds (lanes_md5.h, lanes_sha1.h, lanes_sha2.h) and one instruction set's
+// rounds (lanes_md5.h, lanes_sha1.h, lanes_sha2.h, lanes_sm3.h) and one instruction set's
 // vector operations (lanes_avx512.h, lanes_avx2.h), which each file compiles
 // with its own flags. Internal linkage, like everything the engine files
 // share (see kernels.h).

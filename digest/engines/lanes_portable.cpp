@@ -58,3 +58,18 @@ void SHA512LanesSeparate(std::uint64_t* const* states, const std::uint8_t* const
 }
 
 }  // namespace digest::engines
+
+// SM3's.
+namespace digest::engines {
+
+void SM3LanesPortable(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                      std::size_t count) noexcept {
+    EachLane(states, messages, lanes, count, SM3Portable);
+}
+
+void SM3LanesSeparate(std::uint32_t* const* states, const std::uint8_t* const* messages, std::size_t lanes,
+                      std::size_t count) noexcept {
+    EachLane(states, messages, lanes, count, sm3.Run());
+}
+
+}  // namespace digest::engines

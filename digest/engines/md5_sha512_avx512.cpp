@@ -129,6 +129,9 @@ constexpr int kSlicesOf64 = 8;
 void MD5SHA512Avx512(std::uint32_t* md5, std::uint64_t* const* sha512, std::size_t sha512Count,
                      const std::uint8_t* blocks, std::size_t count) noexcept {
     const std::size_t together = sha512Count < 4 ? sha512Count : 4;
+    // More states than one register's four go on their own, over the same
+    // blocks.
+    if (sha512Count > together) SHA512SharedAvx512(sha512 + together, sha512Count - together, blocks, count);
     if (count != 0) {
         using sha512_shared::V;
         V h[8];
@@ -158,8 +161,6 @@ void MD5SHA512Avx512(std::uint32_t* md5, std::uint64_t* const* sha512, std::size
         md5Function.Store();
         sha512_shared::StoreStates(sha512, together, h);
     }
-    // More states than one register's four, on their own.
-    if (sha512Count > together) SHA512SharedAvx512(sha512 + together, sha512Count - together, blocks, count);
 }
 
 }  // namespace digest::engines

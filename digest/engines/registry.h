@@ -1,12 +1,21 @@
 // The seam between the digest units and the engines under them.
 //
 // A family is every engine of one shape of work: a compression function
-// (MD5, SHA-1, SHA-256, SHA-512), the Keccak-f[1600] absorption, or a fused
-// shape that feeds one message to several states at once. An engine is one
+// (MD5, SHA-1, SHA-256, SHA-512, SM3), the Keccak-f[1600] absorption, a
+// checksum's running value, or a fused shape that feeds one message to
+// several states at once. An engine is one
 // row of its family's table in registry.cpp: its name, whether this
-// processor runs it, its function; best first, the portable one last. The
-// first engine that the processor offers and the operating system enables is
-// chosen on first use and kept for the process (Force changes it for tests).
+// processor runs it, its function and its kind (its own, or a fused family's
+// "separate" and "portable" fallbacks); best first, the portable one last.
+// The engine is chosen on first use and kept for the process (Force changes
+// it for tests and benchmarks):
+//   - where one engine wins on every known processor (the single families),
+//     the first that the processor offers and the operating system enables;
+//   - where the order depends on the microarchitecture (the fused families,
+//     the lanes families' break-even counts), by timing the usable engines
+//     on a small fixed workload (choice.h): the table's first unless another
+//     is far faster. DIGEST_ENGINES=fixed pins every family to its table,
+//     DIGEST_ENGINES=report writes the choices to standard error.
 //
 // One way down. The cores (digest/core/) never name a family: the unit that
 // uses a core hands it its way down, and every call goes through the
@@ -29,15 +38,19 @@
 //      registry.cpp (HasShaNi, ...); a feature not yet read, in
 //      cpu_features.h and cpu_features.cpp (CPUID bit and, for new registers,
 //      the state the OS saves);
-//   5. its row in the family's table in registry.cpp, in order of speed,
-//      before "separate" and "portable".
+//   5. its row in the family's table in registry.cpp, in order of speed on
+//      the processors it was measured on, before "separate" and "portable";
+//      a family that measures its engines departs from that order where
+//      another processor disagrees.
 //   The tests and benchmarks list the engines of every family themselves
 //   (UsableEngines, Force): tests/support/engine_cases.h runs each against
 //   "portable", bench/engine_bench.cpp measures each; its figures go to
 //   bench/README.md.
 // Adding a family:
 //   1. its shape below if no shape fits, its `extern Family` below, its
-//      table and `constinit Family` in registry.cpp;
+//      table and `constinit Family` in registry.cpp, with a Chooser if its
+//      best engine depends on the processor (a fused family: Fastest over a
+//      workload of workloads.h; a lanes family: BreakEven);
 //   2. the family in kAllFamilies (registry.cpp), which AllFamilies and
 //      FindFamily read;
 //   3. its engines as above, a fused family's "separate" and "portable" last
@@ -133,22 +146,17 @@ using KeccakAbsorbSponges = void (*)(std::uint64_t* const* lanes, const std::uin
 using CompressMixed32 = void (*)(std::uint32_t* md5, std::uint32_t* sha1, std::uint32_t* const* sha256,
                                  std::size_t sha256Count, const std::uint8_t* blocks, std::size_t count) noexcept;
 
-// Pairs of fused families whose chains fill what the other leaves idle, for
-// a one-thread pass over a set that has both (core/fused.h):
-// Sponges with SHA: the KeccakAbsorbSponges steps and, beside them, the
-// 64-byte blocks at `shaBlocks` through SHA-1 (null when not wanted) and
-// `sha256Count` SHA-256 states (0 to 2), at most one block a step. Returns
-// how many of the `shaCount` blocks it took, from the first; the caller feeds
-// the rest on. An engine may take none.
-using KeccakAbsorbSpongesWithSHA = std::size_t (*)(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
-                                                   const std::size_t* rates, std::size_t sponges, std::size_t steps,
-                                                   std::uint32_t* sha1, std::uint32_t* const* sha256,
-                                                   std::size_t sha256Count, const std::uint8_t* shaBlocks,
-                                                   std::size_t shaCount) noexcept;
-// MD5 with SHA-512: `count` 128-byte blocks, each two of MD5's, through MD5
+// A pair of fused families whose chains fill what the other leaves idle, for
+// a one-thread pass over a set that has both (core/fused.h). MD5 with SHA-512: `count` 128-byte blocks, each two of MD5's, through MD5
 // and `sha512Count` SHA-512 states (1 to 4).
 using CompressMD5WithSHA512 = void (*)(std::uint32_t* md5, std::uint64_t* const* sha512, std::size_t sha512Count,
                                        const std::uint8_t* blocks, std::size_t count) noexcept;
+
+// Checksums: a running 32-bit value fed any number of bytes from any
+// address, and returned: a CRC register (without the initial value, the
+// final exclusive or or the length, which are the unit's), the System V sum
+// of bytes, or the BSD rotating sum.
+using Checksum32 = std::uint32_t (*)(std::uint32_t value, const std::uint8_t* bytes, std::size_t size) noexcept;
 
 // ---- BLAKE2 and BLAKE3 ------------------------------------------------------
 // Their compressions take a counter and flags beside the chaining value, so
@@ -239,14 +247,38 @@ struct BLAKE3Lanes {
 
 // ---- Families --------------------------------------------------------------
 
+// What an engine row is: the family's own engine (an instruction set's or
+// the single families' portable code), or a fallback of a fused or lanes
+// family: "separate", every state through the chosen engine of its single
+// family, or "portable", every state through the portable kernels.
+enum class EngineKind : unsigned char { Own, Separate, Portable };
+
 // An engine: its name ("portable", "sha-ni", ...), whether this processor
-// runs it, and its function.
+// runs it, its function, and its kind.
 template <class Fn>
 struct Engine {
     std::string_view name;
     bool (*usable)(const cpu::Features&);
     Fn run;
+    EngineKind kind = EngineKind::Own;
 };
+
+// How a family chooses among its usable engines at its first use, when its
+// best engine depends on the processor (choice.h): given the family's name
+// and table, it returns the row to use, or `tuned`, a row it has filled in
+// with parameters it measured; it adds the bytes its measurement fed to
+// `bytes`. Without one, or with the choice pinned to the tables
+// (DIGEST_ENGINES=fixed), the first engine that the processor runs.
+template <class Fn>
+using Chooser = const Engine<Fn>* (*)(std::string_view family, std::span<const Engine<Fn>> engines,
+                                      Engine<Fn>& tuned, std::size_t& bytes) noexcept;
+
+// Whether DIGEST_ENGINES pins every family to its table's order; the
+// report of a family that would have measured, pinned; a pause while another
+// thread makes a family's choice (choice.cpp).
+bool ChoicePinned() noexcept;
+void ReportPinned(std::string_view family, std::string_view engine) noexcept;
+void PauseForChoice() noexcept;
 
 // The name-based side of a family, the same for every shape: for tests and
 // benchmarks, which list and force the engines of every family in turn.
@@ -254,17 +286,26 @@ class FamilyControl {
 public:
     constexpr explicit FamilyControl(std::string_view name) : name_(name) {}
 
-    // "MD5", "SHA1", "SHA256", "SHA512", "Keccak".
+    // "MD5", "SHA1", "SHA256", "SHA512", "Keccak", ...
     std::string_view Name() const noexcept { return name_; }
     // The engine in use.
     virtual std::string_view EngineName() noexcept = 0;
-    // Every engine that this processor runs, best first; the last is "portable".
+    // Every engine that this processor runs, in the table's order; the last
+    // is "portable".
     virtual std::vector<std::string_view> UsableEngines() const = 0;
     // For tests and benchmarks only: uses the named engine from now on, if
     // this processor runs it, and returns whether it does. An empty name
     // returns to the automatic choice. Not while another thread computes a
     // digest of the family.
     virtual bool Force(std::string_view engine) noexcept = 0;
+    // Whether the family measures its engines at first use (choice.h).
+    virtual bool Measures() const noexcept = 0;
+    // For tests and benchmarks only: forgets the automatic choice, which is
+    // made again at the next use (measured again where the family measures),
+    // and returns to it. Not while another thread uses the family.
+    virtual void Rechoose() noexcept = 0;
+    // The bytes that the measurements of the last automatic choice fed.
+    virtual std::size_t ChoiceBytes() const noexcept = 0;
 
 protected:
     ~FamilyControl() = default;
@@ -277,11 +318,13 @@ template <class Fn>
 class Family final : public FamilyControl {
 public:
     // `engines` outlives the family; its last entry runs everywhere.
-    constexpr Family(std::string_view name, std::span<const Engine<Fn>> engines)
-        : FamilyControl(name), engines_(engines) {}
+    constexpr Family(std::string_view name, std::span<const Engine<Fn>> engines, Chooser<Fn> chooser = nullptr)
+        : FamilyControl(name), engines_(engines), chooser_(chooser) {}
 
     // The function of the engine in use.
     Fn Run() noexcept { return Chosen().run; }
+    // The kind of the engine in use.
+    EngineKind ChosenKind() noexcept { return Chosen().kind; }
 
     std::string_view EngineName() noexcept override { return Chosen().name; }
 
@@ -295,7 +338,7 @@ public:
 
     bool Force(std::string_view name) noexcept override {
         if (name.empty()) {
-            chosen_.store(&Best(), std::memory_order_release);
+            chosen_.store(&Automatic(), std::memory_order_release);
             return true;
         }
         for (const Engine<Fn>& engine : engines_) {
@@ -307,17 +350,50 @@ public:
         return false;
     }
 
-private:
-    const Engine<Fn>& Chosen() noexcept {
-        const Engine<Fn>* chosen = chosen_.load(std::memory_order_acquire);
-        if (chosen == nullptr) {
-            chosen = &Best();
-            chosen_.store(chosen, std::memory_order_release);
-        }
-        return *chosen;
+    bool Measures() const noexcept override { return chooser_ != nullptr; }
+
+    void Rechoose() noexcept override {
+        state_.store(kUnchosen, std::memory_order_release);
+        chosen_.store(nullptr, std::memory_order_release);
     }
 
-    const Engine<Fn>& Best() const noexcept {
+    std::size_t ChoiceBytes() const noexcept override { return bytes_; }
+
+private:
+    enum : int { kUnchosen, kChoosing, kChosen };
+
+    const Engine<Fn>& Chosen() noexcept {
+        const Engine<Fn>* chosen = chosen_.load(std::memory_order_acquire);
+        if (chosen != nullptr) return *chosen;
+        // An engine forced meanwhile stays.
+        chosen_.compare_exchange_strong(chosen, &Automatic(), std::memory_order_acq_rel);
+        return *chosen_.load(std::memory_order_acquire);
+    }
+
+    // The automatic choice, made once: threads that come while another makes
+    // it wait for it.
+    const Engine<Fn>& Automatic() noexcept {
+        int state = state_.load(std::memory_order_acquire);
+        if (state == kChosen) return *automatic_;
+        if (state == kUnchosen && state_.compare_exchange_strong(state, kChoosing, std::memory_order_acq_rel)) {
+            bytes_ = 0;
+            automatic_ = &First();
+            if (chooser_ != nullptr) {
+                if (!ChoicePinned()) {
+                    automatic_ = chooser_(Name(), engines_, tuned_, bytes_);
+                } else {
+                    ReportPinned(Name(), automatic_->name);
+                }
+            }
+            state_.store(kChosen, std::memory_order_release);
+            return *automatic_;
+        }
+        while (state_.load(std::memory_order_acquire) != kChosen) PauseForChoice();
+        return *automatic_;
+    }
+
+    // The first engine of the table that this processor runs.
+    const Engine<Fn>& First() const noexcept {
         for (const Engine<Fn>& engine : engines_) {
             if (engine.usable(cpu::Detected())) return engine;
         }
@@ -325,7 +401,12 @@ private:
     }
 
     std::span<const Engine<Fn>> engines_;
+    Chooser<Fn> chooser_;
     std::atomic<const Engine<Fn>*> chosen_{nullptr};
+    std::atomic<int> state_{kUnchosen};
+    const Engine<Fn>* automatic_ = nullptr;
+    Engine<Fn> tuned_{};
+    std::size_t bytes_ = 0;
 };
 
 // The rows (registry.cpp): one compression function each,
@@ -341,10 +422,8 @@ extern Family<CompressShared32> sha256Shared;      // "SHA256Shared": SHA-224 an
 extern Family<CompressShared64> sha512Shared;      // "SHA512Shared": the four SHA-512 sizes
 extern Family<KeccakAbsorbSponges> keccakSponges;  // "KeccakSponges": sponges of every rate
 extern Family<CompressMixed32> mixed;              // "Mixed": MD5, SHA-1 and SHA-256
-// The pairs; their "separate" engines take the pair apart (the sponges'
-// take no SHA block).
-extern Family<KeccakAbsorbSpongesWithSHA> spongesWithSHA;  // "SpongesWithSHA"
-extern Family<CompressMD5WithSHA512> md5WithSHA512;        // "MD5WithSHA512"
+// The pair; its "separate" engine takes the pair apart.
+extern Family<CompressMD5WithSHA512> md5WithSHA512;  // "MD5WithSHA512"
 // The lanes families, which feed several messages to as many states at once
 // (one message per vector lane); after their own engines, "separate" (lane
 // after lane through the chosen engine of the single family) and "portable".
@@ -358,6 +437,17 @@ extern const Lanes32 md5LanesSeparate;
 extern const Lanes32 sha1LanesSeparate;
 extern const Lanes32 sha256LanesSeparate;
 extern const Lanes64 sha512LanesSeparate;
+
+// SM3 and the checksums: SM3's compression and its lanes family (with its
+// "separate" engine), and one family per checksum.
+extern Family<Compress32> sm3;
+extern Family<Lanes32> sm3Lanes;
+extern const Lanes32 sm3LanesSeparate;
+extern Family<Checksum32> crcPosix;  // "CRC": cksum's CRC-32, MSB-first
+extern Family<Checksum32> crc32b;    // "CRC32B": zlib's CRC-32, reflected
+extern Family<Checksum32> crc32c;    // "CRC32C": Castagnoli's, reflected
+extern Family<Checksum32> sysv;      // "SysV": the sum of bytes
+extern Family<Checksum32> bsd;       // "BSD": the rotating sum
 
 // BLAKE2 and BLAKE3: the compressions of one message, BLAKE3's chunks and
 // parents side by side, and the lanes families with their "separate"

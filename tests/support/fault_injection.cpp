@@ -9,19 +9,33 @@
 //                      bytes in all as usual, so that the file fails part-way
 //   FAULT_READ_DELAY_MS m: every read of that file first waits m
 //                      milliseconds, so that a run over it lasts
+//   FAULT_GROW         b: the first read of each open of that file first
+//                      appends b bytes to it, as a writer still writing
+//                      it would: the file has grown since the program
+//                      looked at its size
 //   FAULT_ALLOC_FAILS  n: from the first open of that file on, every
 //                      allocation of n bytes or more (malloc, calloc,
 //                      realloc and the aligned forms, and so operator new)
 //                      fails with ENOMEM
+//   FAULT_ALLOC_FROM   n: the n-th allocation the program makes from the
+//                      start of its main function on, and every one after
+//                      it, fails with ENOMEM (no FAULT_PATH needed)
+//   FAULT_OPEN_SIGNAL  s: the first open of that file raises signal s
+//                      instead, as if the user pressed Ctrl-C (s = 2) just
+//                      as the program reached it
+//   FAULT_WRITE_MOST   b: every write to standard output writes at most b
+//                      bytes, as a pipe or a device may (no FAULT_PATH
+//                      needed)
 //
 // The opens that FAULT_OPEN_FAILS and FAULT_READ_FAILS count are those of
 // open and open64; stdio opens a file through the C library's own inner
 // calls, which cannot be intercepted, so fopen and fopen64 are intercepted
 // themselves, for FAULT_ALLOC_FAILS only. Allocations fail only after the
-// program has itself opened the file: the dynamic loader, the start-up of
-// the C and C++ libraries (the C++ library's reserve for exceptions
-// included) and the program's allocations before that point are served as
-// usual.
+// program has itself opened the file, or (FAULT_ALLOC_FROM) once its main
+// function has started, which __libc_start_main is intercepted to see: the
+// dynamic loader, the start-up of the C and C++ libraries (the C++ library's
+// reserve for exceptions included) and the program's allocations before
+// that point are served as usual.
 //
 // The allocation functions hand on to the C library's allocator by its own
 // names (__libc_malloc and so on), which needs no look-up that could itself
@@ -38,7 +52,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +65,7 @@ namespace {
 int g_opens = 0;
 int g_failingFd = -1;
 int g_watchedFd = -1;  // the last open of the file
+bool g_grown = false;  // whether the watched open's first read has grown the file
 // Allocations of this many bytes or more fail; 0 while none does.
 std::size_t g_allocationLimit = 0;
 
@@ -71,13 +88,17 @@ void Opened() {
 template <class Open>
 int Intercept(Open real, const char* path, int flags, mode_t mode) {
     const bool watched = Watched(path);
+    if (watched && Setting("FAULT_OPEN_SIGNAL") > 0) ::raise(Setting("FAULT_OPEN_SIGNAL"));
     if (watched && ++g_opens == Setting("FAULT_OPEN_FAILS")) {
         errno = EACCES;
         return -1;
     }
     const int fd = real(path, flags, mode);
     if (watched && fd >= 0 && g_opens == Setting("FAULT_READ_FAILS")) g_failingFd = fd;
-    if (watched && fd >= 0) g_watchedFd = fd;
+    if (watched && fd >= 0) {
+        g_watchedFd = fd;
+        g_grown = false;
+    }
     if (watched) Opened();
     return fd;
 }
@@ -99,11 +120,25 @@ mode_t ModeArgument(int flags, va_list args) {
 }
 
 #ifndef FAULT_INJECTION_WITHOUT_ALLOCATIONS
+// FAULT_ALLOC_FROM once main has started, and the allocations counted since.
+long g_allocationsFrom = 0;
+std::atomic<long> g_allocations{0};
+
 // Whether an allocation of `size` bytes is to fail; sets errno if so.
 bool Refused(std::size_t size) {
-    if (g_allocationLimit == 0 || size < g_allocationLimit) return false;
+    const bool counted = g_allocationsFrom > 0 && ++g_allocations >= g_allocationsFrom;
+    if (!counted && (g_allocationLimit == 0 || size < g_allocationLimit)) return false;
     errno = ENOMEM;
     return true;
+}
+
+using MainFunction = int (*)(int, char**, char**);
+MainFunction g_main = nullptr;
+
+// The program's main, with the allocations counted from its start.
+int CountingMain(int argc, char** argv, char** environment) {
+    g_allocationsFrom = Setting("FAULT_ALLOC_FROM");
+    return g_main(argc, argv, environment);
 }
 #endif
 
@@ -146,10 +181,30 @@ std::FILE* fopen64(const char* path, const char* mode) {
     return InterceptStdio(real, path, mode);
 }
 
+ssize_t write(int fd, const void* buffer, size_t count) {
+    static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    const int most = fd == 1 ? Setting("FAULT_WRITE_MOST") : 0;
+    if (most > 0 && count > static_cast<size_t>(most)) count = static_cast<size_t>(most);
+    return real(fd, buffer, count);
+}
+
 ssize_t read(int fd, void* buffer, size_t count) {
     static auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
     if (fd >= 0 && fd == g_watchedFd) {
         if (const int delay = Setting("FAULT_READ_DELAY_MS"); delay > 0) ::usleep(static_cast<useconds_t>(delay) * 1000);
+        if (const int grow = Setting("FAULT_GROW"); grow > 0 && !g_grown) {
+            g_grown = true;
+            static auto realOpen = Next<int (*)(const char*, int, ...)>("open");
+            static auto realWrite = Next<ssize_t (*)(int, const void*, size_t)>("write");
+            const int writer = realOpen(std::getenv("FAULT_PATH"), O_WRONLY | O_APPEND);
+            for (int left = grow; writer >= 0 && left > 0;) {
+                static const char kBytes[4096] = {'+'};
+                const int chunk = left < static_cast<int>(sizeof kBytes) ? left : static_cast<int>(sizeof kBytes);
+                if (realWrite(writer, kBytes, static_cast<size_t>(chunk)) != chunk) break;
+                left -= chunk;
+            }
+            if (writer >= 0) ::close(writer);
+        }
     }
     if (fd >= 0 && fd == g_failingFd) {
         static std::size_t delivered = 0;
@@ -174,6 +229,16 @@ int close(int fd) {
 }
 
 #ifndef FAULT_INJECTION_WITHOUT_ALLOCATIONS
+// The C library's start of a program, which calls its main: handed the
+// counting main instead.
+int __libc_start_main(MainFunction main, int argc, char** argv, void (*init)(), void (*fini)(),
+                      void (*rtldFini)(), void* stackEnd) {
+    using Start = int (*)(MainFunction, int, char**, void (*)(), void (*)(), void (*)(), void*);
+    static auto real = Next<Start>("__libc_start_main");
+    g_main = main;
+    return real(CountingMain, argc, argv, init, fini, rtldFini, stackEnd);
+}
+
 void* malloc(size_t size) noexcept { return Refused(size) ? nullptr : __libc_malloc(size); }
 
 void* calloc(size_t count, size_t size) noexcept {

@@ -45,13 +45,14 @@ inline std::vector<std::string> Described(const digest::TMultiHash& values) {
 inline digest::TMultiValue UnitValue(const digest::TMultiRequest& request, const std::string& message) {
     const void* p = message.data();
     const std::size_t n = message.size();
-    switch (request.Unit) {
-        case digest::TMultiUnit::MD5: return digest::MemoryMD5(p, n);
-        case digest::TMultiUnit::SHA1: return digest::MemorySHA1(p, n);
-        case digest::TMultiUnit::SHA2: return digest::MemorySHA2(request.SHA2Size, p, n);
-        case digest::TMultiUnit::SHA3: break;
+    const digest::TDigestInfo& row = *request.Digest;
+    switch (row.Unit) {
+        case digest::TDigestUnit::MD5: return digest::MemoryMD5(p, n);
+        case digest::TDigestUnit::SHA1: return digest::MemorySHA1(p, n);
+        case digest::TDigestUnit::SHA2: return digest::MemorySHA2(row.SHA2Size, p, n);
+        case digest::TDigestUnit::SHA3: break;
     }
-    return digest::MemorySHA3(request.SHA3Size, p, n, request.HashBits);
+    return digest::MemorySHA3(row.SHA3Size, p, n, request.HashBits);
 }
 
 // The descriptions of the units' values of every request of the set.

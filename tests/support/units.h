@@ -56,29 +56,30 @@ inline std::string LowerHex(std::string text) {
     return text;
 }
 
-// The place of a row in the catalogue.
-constexpr std::size_t IndexOf(const digest::TDigestInfo& row) {
-    return static_cast<std::size_t>(&row - digest::kDigests);
-}
+// The place of a unit's row in the catalogue: MD5, SHA-1, the SHA-2 sizes,
+// the SHA-3 variants, each unit's in the order of its enumeration.
+constexpr std::size_t IndexOf(digest::TSHA2HashSize size) { return 2 + static_cast<std::size_t>(size); }
+constexpr std::size_t IndexOf(digest::TKeccakHashSize size) { return 8 + static_cast<std::size_t>(size); }
 
-// The facts of a descriptor, read from its catalogue row.
+// The facts of a descriptor, read from its catalogue row (the library's, read
+// when the program starts; each from the row itself, which is set before).
 template <std::size_t Index>
 struct Facts {
-    static constexpr const digest::TDigestInfo& Row = digest::kDigests[Index];
-    static constexpr const digest::TDigestInfo& kDigest = Row;
-    static constexpr std::size_t kBlock = Row.BlockSize;
-    static constexpr bool kVariable = Row.Variable();
-    static constexpr std::size_t kDigestBytes = Row.DigestBits / 8;
+    static inline const digest::TDigestInfo& Row = digest::kDigests[Index];
+    static inline const digest::TDigestInfo& kDigest = Row;
+    static inline const std::size_t kBlock = Row.BlockSize;
+    static inline const bool kVariable = Row.Variable();
+    static inline const std::size_t kDigestBytes = Row.DigestBits / 8;
     // The original Keccak variants came to OpenSSL in 3.2; the suite's
     // reference sponge judges them instead.
-    static constexpr const char* kOpenSsl =
+    static inline const char* const kOpenSsl =
         Row.OpenSSLName.empty() || Row.Padding == 0x01 ? nullptr : Row.OpenSSLName.data();
 };
 
 // MD5 and SHA-1: a unit of one digest record, with the entry points that
 // digest/core/word_unit.h declares for every such unit.
-#define TESTING_WORD_UNIT(N, ROW, FAMILY, PIECE)                                                                     \
-    struct N : Facts<IndexOf(ROW)> {                                                                         \
+#define TESTING_WORD_UNIT(N, INDEX, FAMILY, PIECE)                                                                   \
+    struct N : Facts<INDEX> {                                                                                \
         static constexpr const char* kLabel = #N;                                                            \
         static constexpr std::size_t kPiece = PIECE;                                                         \
         static constexpr const char* kStreamEntry = "Stream" #N;                                             \
@@ -118,8 +119,8 @@ struct Facts {
         static Hash FinalWith(Context& c, const void* p, std::size_t n) { return digest::Final##N(c, p, n); } \
     }
 
-TESTING_WORD_UNIT(MD5, digest::kMD5Digest, md5, 1048576);
-TESTING_WORD_UNIT(SHA1, digest::kSHA1Digest, sha1, 4096);
+TESTING_WORD_UNIT(MD5, 0, md5, 1048576);
+TESTING_WORD_UNIT(SHA1, 1, sha1, 4096);
 #undef TESTING_WORD_UNIT
 
 // The names of the SHA-2 sizes in the suite and the NIST files.
@@ -137,10 +138,10 @@ constexpr const char* LabelOf(digest::TSHA2HashSize size) {
 }
 
 template <digest::TSHA2HashSize Size>
-struct SHA2 : Facts<IndexOf(digest::DigestRow(Size))> {
-    using Facts<IndexOf(digest::DigestRow(Size))>::kBlock;
+struct SHA2 : Facts<IndexOf(Size)> {
+    using Facts<IndexOf(Size)>::kBlock;
     static constexpr digest::TSHA2HashSize kSize = Size;
-    static constexpr bool kWords32 = kBlock == 64;
+    static constexpr bool kWords32 = Size == digest::TSHA2HashSize::sha224 || Size == digest::TSHA2HashSize::sha256;
     static constexpr const char* kLabel = LabelOf(Size);
     static constexpr std::size_t kPiece = 4096;
     static constexpr const char* kStreamEntry = "StreamSHA2";
@@ -210,12 +211,15 @@ constexpr const char* LabelOf(digest::TKeccakHashSize size) {
 }
 
 template <digest::TKeccakHashSize Size>
-struct SHA3 : Facts<IndexOf(digest::DigestRow(Size))> {
-    using Facts<IndexOf(digest::DigestRow(Size))>::kBlock;
+struct SHA3 : Facts<IndexOf(Size)> {
+    using Facts<IndexOf(Size)>::kBlock;
     static constexpr digest::TKeccakHashSize kSize = Size;
     static constexpr const char* kLabel = LabelOf(Size);
-    static constexpr std::uint8_t kPad = digest::DigestRow(Size).Padding;
-    static constexpr std::size_t kPiece = 1048576 / kBlock * kBlock;
+    static inline const std::uint8_t kPad = digest::DigestRow(Size).Padding;
+    // From the row itself: the order in which the facts are set at start-up
+    // is not known.
+    static inline const std::size_t kPiece =
+        1048576 / digest::DigestRow(Size).BlockSize * digest::DigestRow(Size).BlockSize;
     static constexpr const char* kStreamEntry = "StreamSHA3";
     // The output length asked for; the fixed-length variants ignore it.
     static inline std::uint32_t bits = 256;

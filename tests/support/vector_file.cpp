@@ -79,6 +79,26 @@ std::vector<VectorRecord> LoadVectorFile(const std::string& relativePath, char s
     return records;
 }
 
+std::vector<ColumnLine> LoadColumnFile(const std::string& relativePath, std::size_t columns) {
+    const std::string path = std::string(TEST_VECTOR_DIR) + "/" + relativePath;
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot open " + path);
+    std::vector<ColumnLine> lines;
+    std::string raw;
+    for (int number = 1; std::getline(in, raw); ++number) {
+        const std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        ColumnLine parsed{{}, number};
+        std::istringstream words(line);
+        for (std::string word; words >> word;) parsed.columns.push_back(word);
+        if (parsed.columns.size() != columns) {
+            Malformed(path, number, "expected " + std::to_string(columns) + " columns");
+        }
+        lines.push_back(std::move(parsed));
+    }
+    return lines;
+}
+
 namespace {
 
 // Recursive descent over the text of a JSON file.

@@ -5,6 +5,7 @@
 // BLAKE3 authors' vectors).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -44,6 +45,17 @@ struct JsonValue {
 // (escapes other than \" and \\, fractions, literals, text after the
 // value) fails the test run.
 JsonValue LoadJsonFile(const std::string& relativePath);
+
+// A line of a file of whitespace-separated columns ("ALGORITHM MESSAGE
+// VALUE"), with "#" comments and blank lines.
+struct ColumnLine {
+    std::vector<std::string> columns;
+    int line = 0;
+};
+
+// Reads tests/vectors/<relativePath> as lines of exactly `columns` columns;
+// any other line fails the test run.
+std::vector<ColumnLine> LoadColumnFile(const std::string& relativePath, std::size_t columns);
 
 std::string HexToBytes(const std::string& hex);
 // Lower-case hexadecimal text of raw bytes.

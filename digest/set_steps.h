@@ -1,0 +1,101 @@
+// How each digest of the catalogue runs in a set of several (multi.h, one
+// pass; lanes.h, many messages): its unit's steps, to which its catalogue
+// row points. The set plan (core/set_plan.h) gives every distinct state the
+// set needs its place; the one pass and the lanes then start, feed and
+// finish the states only through these steps, so that neither knows a unit.
+//
+// A unit whose digests run in sets defines one TDigestSteps per function
+// (one kind of running state: MD5, SHA-1, the SHA-256 sizes, the SHA-512
+// sizes, the sponges) in a source of its own (md5_in_sets.cpp, ...),
+// declares it below and names it in its catalogue rows (catalogue.cpp).
+// Internal to the library: not installed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "digest/core/fused.h"
+#include "digest/core/lanes.h"
+#include "digest/core/set_plan.h"
+#include "digest/multi_set.h"
+
+namespace digest {
+
+struct TDigestSteps {
+    // The state a request reads: requests of the same steps and key share
+    // one (the plan's key).
+    std::uint32_t (*Key)(const TMultiRequest& request);
+
+    // ---- One pass (core/fused.h) ----
+    // Gives a state of the given key its place in the groups of `state`,
+    // started from the unit's initial value; returns what Finish needs to
+    // find it.
+    std::size_t (*Place)(fused::State& state, std::uint32_t key);
+    // The request's value once the whole message was fed (state.length
+    // bytes), from its state and the bytes its group holds.
+    TMultiValue (*Finish)(const fused::State& state, std::size_t place, const TMultiRequest& request);
+
+    // ---- Lanes (core/lanes.h) ----
+    // How many messages at once the function's chosen engine takes.
+    std::size_t (*Width)();
+    // The track of the function's states: `function.states` lanes for each
+    // of `slots` messages, in the plan's order; `requests` the set's.
+    std::unique_ptr<lanes::Track> (*Track)(const plan::Function& function, const std::vector<TMultiRequest>& requests,
+                                           std::size_t slots);
+    // The request's value of the message that the track has fed whole in
+    // `slot`, from the track's state `state` (the plan's index).
+    TMultiValue (*FinishLane)(const lanes::Track& track, std::size_t slot, std::size_t state,
+                              const TMultiRequest& request);
+};
+
+// The functions of the units (md5_in_sets.cpp, sha1_in_sets.cpp,
+// sha2_in_sets.cpp, sha3_in_sets.cpp).
+extern const TDigestSteps kMD5Steps;
+extern const TDigestSteps kSHA1Steps;
+extern const TDigestSteps kSHA256Steps;
+extern const TDigestSteps kSHA512Steps;
+extern const TDigestSteps kSpongeSteps;
+
+namespace steps {
+
+// The steps of a request.
+inline const TDigestSteps& Of(const TMultiRequest& request) { return *request.Digest->Steps; }
+
+// The set's plan: each request's function and key.
+plan::Plan PlanOf(const std::vector<TMultiRequest>& requests);
+
+// The lanes of a Merkle-Damgard function under traits T, whose states are
+// started from `initial(key)` for the plan's keys, fed by the lanes family
+// `Family` (`Separate` for fewer messages than its vector engine pays for).
+template <class T, class Lanes, engines::Family<Lanes>& Family, const Lanes& Separate,
+          typename T::Hash (*Initial)(std::uint32_t key)>
+struct MerkleDamgardLanes {
+    using Track = lanes::MerkleDamgardTrack<T, Lanes>;
+
+    static std::size_t Width() { return Family.Run().width; }
+
+    static std::unique_ptr<lanes::Track> Make(const plan::Function& function, const std::vector<TMultiRequest>&,
+                                              std::size_t slots) {
+        std::vector<typename T::Hash> initial;
+        for (const plan::State& state : function.states) initial.push_back(Initial(state.key));
+        return std::make_unique<Track>(Family, Separate, slots, std::move(initial));
+    }
+
+    // The state of the message in `slot`, padded in its lane: the digest.
+    static const typename T::Hash& State(const lanes::Track& track, std::size_t slot, std::size_t state) {
+        return static_cast<const Track&>(track).State(slot, state);
+    }
+    // The same as a request's value, for a unit whose value is that state.
+    static TMultiValue Value(const lanes::Track& track, std::size_t slot, std::size_t state, const TMultiRequest&) {
+        return State(track, slot, state);
+    }
+};
+
+// A function of one state: every request reads it.
+inline std::uint32_t OneState(const TMultiRequest&) { return 0; }
+
+}  // namespace steps
+
+}  // namespace digest
