@@ -24,6 +24,12 @@ md5sum and sha512sum on 5,000 cached files of 64 KiB, listing and checking.
 runs the table of SM3 and the checksums (see sm3_crc_table below): the File
 entry points through bench/checksum_file beside cksum, rhash, openssl dgst
 -sm3 and cat on a cached 1 GiB file.
+
+    python3 bench/programs.py build [runs] blake
+
+runs the BLAKE table (see blake_table below): the file entry points of the
+BLAKE2 and BLAKE3 units through bench/blake_file beside b3sum, b2sum and
+openssl dgst, on a cached 1 GiB file and on 5,000 cached files of 4 KiB.
 """
 import os
 import resource
@@ -181,8 +187,38 @@ def sm3_crc_table():
     print_table("SM3 and the checksums", rows)
 
 
+def blake_table():
+    """BLAKE2 and BLAKE3 through their units' file entry points (blake_file,
+    one file after another; digestsum does not know them yet) beside the
+    programs people use for them."""
+    ours = os.path.abspath(f"{build}/bench/blake_file")
+    big = cached_file("/tmp/digest-programs-1GiB", 1 << 30)
+    tree = "/tmp/digest-programs-5000x4KiB"
+    os.makedirs(tree, exist_ok=True)
+    names = [f"f{i:04}" for i in range(5000)]
+    for name in names:
+        if not os.path.exists(f"{tree}/{name}"):
+            with open(f"{tree}/{name}", "wb") as out:
+                out.write(os.urandom(4 << 10))
+        cached_file(f"{tree}/{name}", 4 << 10)
+    rows = [
+        ("BLAKE3 1 GiB, 1 thread", [[ours, "blake3", "1", big]], [["b3sum", "--num-threads", "1", big]], None),
+        ("BLAKE3 1 GiB, 2 threads", [[ours, "blake3", "2", big]], [["b3sum", big]], None),
+        ("BLAKE2b 1 GiB", [[ours, "blake2b", "1", big]], [["openssl", "dgst", "-blake2b512", big]], None),
+        ("BLAKE2b 1 GiB, b2sum", [[ours, "blake2b", "1", big]], [["b2sum", big]], None),
+        ("BLAKE2s 1 GiB", [[ours, "blake2s", "1", big]], [["openssl", "dgst", "-blake2s256", big]], None),
+        ("BLAKE3 5,000 x 4 KiB, 1 thread", [[ours, "blake3", "1"] + names],
+         [["b3sum", "--num-threads", "1"] + names], tree),
+        ("BLAKE2b 5,000 x 4 KiB", [[ours, "blake2b", "1"] + names], [["b2sum"] + names], tree),
+    ]
+    print_table("BLAKE file entry points", rows)
+
+
 if len(sys.argv) > 3 and sys.argv[3] == "sm3-crc":
     sm3_crc_table()
+    sys.exit(0)
+if len(sys.argv) > 3 and sys.argv[3] == "blake":
+    blake_table()
     sys.exit(0)
 if len(sys.argv) > 3 and sys.argv[3] == "digestsum-lanes":
     lanes_table()

@@ -21,7 +21,8 @@ void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
     // Each table pairs the benchmarks "<first>/X" and "<second>/X".
     static constexpr std::pair<const char*, const char*> kTables[] = {
-        {"ours", "openssl"}, {"onepass", "separate"}, {"onepass", "openssl"}, {"threads2", "onepass"}};
+        {"ours", "openssl"}, {"onepass", "separate"}, {"onepass", "openssl"}, {"threads2", "onepass"},
+        {"ours", "libb2"}};
     for (const auto& [first, second] : kTables) {
         bool headed = false;
         const std::string prefix = std::string(first) + "/";

@@ -1,4 +1,4 @@
-// The running contexts of the four digest units give their heap records back
+// The running contexts of the digest units give their heap records back
 // both ways: through their Final entry point, and when a handle is dropped
 // without it. This program replaces the global allocation functions with
 // ones that count the blocks still held, so that each test sees the release
@@ -10,7 +10,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
+#include "digest/blake2.h"
+#include "digest/blake3.h"
 #include "digest/md5.h"
 #include "digest/sha1.h"
 #include "digest/sha2.h"
@@ -92,4 +95,20 @@ TEST(SHA3, ContextRecordIsFreedByFinalOrWhenDropped) {
                               [](TSHA3Context& context) { UpdateSHA3(context, "abc", 3); },
                               [](TSHA3Context& context) { FinalSHA3(context); });
     }
+}
+
+TEST(BLAKE2, ContextRecordIsFreedByFinalOrWhenDropped) {
+    for (const TBLAKE2HashSize size : {TBLAKE2HashSize::BLAKE2b, TBLAKE2HashSize::BLAKE2s}) {
+        SCOPED_TRACE(static_cast<int>(size));
+        ExpectContextReleased([size] { return InitBLAKE2(size, 0, "key"); },
+                              [](TBLAKE2Context& context) { UpdateBLAKE2(context, "abc", 3); },
+                              [](TBLAKE2Context& context) { FinalBLAKE2(context); });
+    }
+}
+
+TEST(BLAKE3, ContextRecordIsFreedByFinalOrWhenDropped) {
+    const std::string message(5000, 'm');
+    ExpectContextReleased([] { return InitBLAKE3(TBLAKE3Mode::DeriveKey, 512, "context"); },
+                          [&](TBLAKE3Context& context) { UpdateBLAKE3(context, message.data(), message.size()); },
+                          [](TBLAKE3Context& context) { FinalBLAKE3(context); });
 }

@@ -38,6 +38,7 @@ struct Offered {
     bool pclmul = false;           // PCLMULQDQ and SSSE3
     bool vpclmulAvx512 = false;    // VPCLMULQDQ and PCLMULQDQ with AVX-512 F, VL and BW
     bool sse42Pclmul = false;      // SSE4.2 and PCLMULQDQ
+    bool sse41 = false;      // SSE4.1 and SSSE3
 };
 
 Offered ReadOffered() {
@@ -66,6 +67,7 @@ Offered ReadOffered() {
     o.avx512 = o.avx2 && (xcr0 & 0xE6) == 0xE6 && avx512f && avx512vl;
     o.bmi = bmi1 && bmi2;
     o.shaNi = sha && ssse3 && sse41;
+    o.sse41 = ssse3 && sse41;
     o.avx2Bmi2 = o.avx2 && o.bmi;
     o.avx512Bmi2 = o.avx512 && o.bmi;
     o.pclmul = pclmul && ssse3;
@@ -140,6 +142,17 @@ TEST(EngineChoice, PinnedToTheTablesEachFamilyUsesTheFirstEngineOfItsTableThatTh
           portable}},
         {&engines::sysv, {{"avx2", x86, o.avx2}, portable}},
         {&engines::bsd, {portable}},
+        // BLAKE2 and BLAKE3
+        {&engines::blake2b, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, portable}},
+        {&engines::blake2s, {{"avx512", x86, o.avx512}, {"sse41", x86, o.sse41}, portable}},
+        {&engines::blake3, {{"avx512", x86, o.avx512}, {"sse41", x86, o.sse41}, portable}},
+        {&engines::blake3Chunks,
+         {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, {"sse41", x86, o.sse41}, portable}},
+        {&engines::blake3Parents,
+         {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, {"sse41", x86, o.sse41}, portable}},
+        {&engines::blake2bLanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
+        {&engines::blake2sLanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
+        {&engines::blake3Lanes, {{"avx512", x86, o.avx512}, {"avx2", x86, o.avx2}, separate, portable}},
     };
     ASSERT_EQ(std::size(tables), engines::AllFamilies().size()) << "a family without a table here";
     for (const Table& table : tables) {

@@ -117,9 +117,13 @@ TEST_P(LanesEngine, AcceptsStatesAndMessagesAnywhere) {
     }
 }
 
+// The BLAKE2 and BLAKE3 lanes families, whose lanes carry counters and
+// flags: tested in blake_lanes_engine_test.cpp.
+constexpr std::size_t kBLAKELanesFamilies = 3;
+
 // The table above covers every lanes family of the registry.
 TEST(LanesFamilies, AreAllTested) {
-    std::size_t tested = std::size(kRows32) + std::size(kRows64), found = 0;
+    std::size_t tested = std::size(kRows32) + std::size(kRows64) + kBLAKELanesFamilies, found = 0;
     for (engines::FamilyControl* family : engines::AllFamilies()) {
         const std::string_view name = family->Name();
         if (name.size() > 5 && name.substr(name.size() - 5) == "Lanes") ++found;

@@ -1,6 +1,7 @@
 // Memory of the digest units: heap records and read pieces whose allocation
 // failure becomes EOutOfMemory, and the buffer that gathers bytes into whole
-// blocks, shared by the Merkle-Damgard units and the sponge.
+// blocks, shared by the Merkle-Damgard units, the sponge and BLAKE2 and
+// BLAKE3.
 #pragma once
 
 #include "digest/cxx20.h"
@@ -55,6 +56,34 @@ void FeedBlocks(std::uint8_t* buffer, std::uint32_t& buffered, std::size_t block
     const std::size_t whole = size - size % blockSize;
     if (whole != 0) consume(bytes, whole / blockSize);
     if (size != whole) std::memcpy(buffer, bytes + whole, size - whole);
+    buffered = static_cast<std::uint32_t>(size - whole);
+}
+
+// As FeedBlocks, for a function that compresses a message's last block
+// differently (BLAKE2, BLAKE3's chunks): that block cannot be compressed
+// before the message is known to go on, so once any byte came the buffer
+// keeps 1 to `blockSize` bytes, the last block so far, and only the blocks
+// before it go to `consume`.
+template <class Consume>
+void FeedBlocksHoldingLast(std::uint8_t* buffer, std::uint32_t& buffered, std::size_t blockSize,
+                           const void* data, std::size_t size, Consume&& consume) {
+    if (size == 0) return;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (buffered > 0) {
+        const std::size_t room = blockSize - buffered;
+        if (size <= room) {
+            std::memcpy(buffer + buffered, bytes, size);
+            buffered += static_cast<std::uint32_t>(size);
+            return;
+        }
+        std::memcpy(buffer + buffered, bytes, room);
+        consume(buffer, 1);
+        bytes += room;
+        size -= room;
+    }
+    const std::size_t whole = (size - 1) / blockSize * blockSize;
+    if (whole != 0) consume(bytes, whole / blockSize);
+    std::memcpy(buffer, bytes + whole, size - whole);
     buffered = static_cast<std::uint32_t>(size - whole);
 }
 

@@ -80,6 +80,29 @@ std::uint32_t CRC32CPortable(std::uint32_t crc, const std::uint8_t* bytes, std::
 std::uint32_t SysVPortable(std::uint32_t sum, const std::uint8_t* bytes, std::size_t size) noexcept;
 std::uint32_t BSDPortable(std::uint32_t sum, const std::uint8_t* bytes, std::size_t size) noexcept;
 
+// BLAKE2 and BLAKE3 (the shapes CompressBLAKE2, CompressBLAKE3,
+// HashBLAKE3Chunks, HashBLAKE3Parents and the lanes of registry.h): the
+// engines that run everywhere.
+template <class W>
+struct BLAKE2Lane;
+struct BLAKE3Lane;
+void BLAKE2bPortable(std::uint64_t* h, std::uint64_t* t, const std::uint8_t* blocks, std::size_t count,
+                     std::size_t increment, bool last) noexcept;
+void BLAKE2sPortable(std::uint32_t* h, std::uint32_t* t, const std::uint8_t* blocks, std::size_t count,
+                     std::size_t increment, bool last) noexcept;
+void BLAKE2bLanesPortable(const BLAKE2Lane<std::uint64_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE2bLanesSeparate(const BLAKE2Lane<std::uint64_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE2sLanesPortable(const BLAKE2Lane<std::uint32_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE2sLanesSeparate(const BLAKE2Lane<std::uint32_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE3Portable(const std::uint32_t* cv, const std::uint8_t* block, std::uint64_t counter,
+                    std::uint32_t blockLength, std::uint32_t flags, std::uint32_t* out) noexcept;
+void BLAKE3ChunksPortable(const std::uint8_t* input, std::size_t chunks, const std::uint32_t* key,
+                          std::uint64_t counter, std::uint32_t flags, std::uint32_t* cvs) noexcept;
+void BLAKE3ParentsPortable(const std::uint32_t* cvs, std::size_t parents, const std::uint32_t* key,
+                           std::uint32_t flags, std::uint32_t* out) noexcept;
+void BLAKE3LanesPortable(const BLAKE3Lane* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE3LanesSeparate(const BLAKE3Lane* lanes, std::size_t laneCount, std::size_t count) noexcept;
+
 #if DIGEST_X86_ENGINES
 void SHA1ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
 void SHA256ShaNi(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) noexcept;
@@ -137,6 +160,45 @@ std::uint32_t CRC32BPclmul(std::uint32_t crc, const std::uint8_t* bytes, std::si
 std::uint32_t CRC32CPclmul(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
 std::uint32_t CRC32CSse42(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) noexcept;
 std::uint32_t SysVAvx2(std::uint32_t sum, const std::uint8_t* bytes, std::size_t size) noexcept;
+
+// BLAKE2b and BLAKE2s (the shape CompressBLAKE2 of registry.h), one
+// message's blocks on the rows of the state in vector registers.
+void BLAKE2bAvx2(std::uint64_t* h, std::uint64_t* t, const std::uint8_t* blocks, std::size_t count,
+                 std::size_t increment, bool last) noexcept;
+void BLAKE2bAvx512(std::uint64_t* h, std::uint64_t* t, const std::uint8_t* blocks, std::size_t count,
+                   std::size_t increment, bool last) noexcept;
+void BLAKE2sSse41(std::uint32_t* h, std::uint32_t* t, const std::uint8_t* blocks, std::size_t count,
+                  std::size_t increment, bool last) noexcept;
+void BLAKE2sAvx512(std::uint32_t* h, std::uint32_t* t, const std::uint8_t* blocks, std::size_t count,
+                   std::size_t increment, bool last) noexcept;
+// Several BLAKE2 messages at once, one per vector lane (the shape
+// CompressBLAKE2Lanes): eight or four BLAKE2b messages, sixteen or eight
+// BLAKE2s messages.
+void BLAKE2bLanesAvx512(const BLAKE2Lane<std::uint64_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE2bLanesAvx2(const BLAKE2Lane<std::uint64_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE2sLanesAvx512(const BLAKE2Lane<std::uint32_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE2sLanesAvx2(const BLAKE2Lane<std::uint32_t>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+// BLAKE3 (the shapes CompressBLAKE3, HashBLAKE3Chunks, HashBLAKE3Parents
+// and the lanes of registry.h): chunks, parents and lanes 16, 8 or 4 at a
+// time, one per vector lane, by instruction set.
+void BLAKE3Sse41(const std::uint32_t* cv, const std::uint8_t* block, std::uint64_t counter, std::uint32_t blockLength,
+                 std::uint32_t flags, std::uint32_t* out) noexcept;
+void BLAKE3Avx512(const std::uint32_t* cv, const std::uint8_t* block, std::uint64_t counter,
+                  std::uint32_t blockLength, std::uint32_t flags, std::uint32_t* out) noexcept;
+void BLAKE3ChunksSse41(const std::uint8_t* input, std::size_t chunks, const std::uint32_t* key, std::uint64_t counter,
+                       std::uint32_t flags, std::uint32_t* cvs) noexcept;
+void BLAKE3ChunksAvx2(const std::uint8_t* input, std::size_t chunks, const std::uint32_t* key, std::uint64_t counter,
+                      std::uint32_t flags, std::uint32_t* cvs) noexcept;
+void BLAKE3ChunksAvx512(const std::uint8_t* input, std::size_t chunks, const std::uint32_t* key,
+                        std::uint64_t counter, std::uint32_t flags, std::uint32_t* cvs) noexcept;
+void BLAKE3ParentsSse41(const std::uint32_t* cvs, std::size_t parents, const std::uint32_t* key, std::uint32_t flags,
+                        std::uint32_t* out) noexcept;
+void BLAKE3ParentsAvx2(const std::uint32_t* cvs, std::size_t parents, const std::uint32_t* key, std::uint32_t flags,
+                       std::uint32_t* out) noexcept;
+void BLAKE3ParentsAvx512(const std::uint32_t* cvs, std::size_t parents, const std::uint32_t* key,
+                         std::uint32_t flags, std::uint32_t* out) noexcept;
+void BLAKE3LanesAvx2(const BLAKE3Lane* lanes, std::size_t laneCount, std::size_t count) noexcept;
+void BLAKE3LanesAvx512(const BLAKE3Lane* lanes, std::size_t laneCount, std::size_t count) noexcept;
 #endif
 
 }  // namespace digest::engines

@@ -18,6 +18,10 @@ constexpr Lanes32 sha256LanesSeparate{8, 0, 0, SHA256LanesSeparate};
 constexpr Lanes64 sha512LanesSeparate{4, 0, 0, SHA512LanesSeparate};
 constexpr Lanes32 sm3LanesSeparate{8, 0, 0, SM3LanesSeparate};
 
+constexpr BLAKE2Lanes<std::uint64_t> blake2bLanesSeparate{8, 0, BLAKE2bLanesSeparate};
+constexpr BLAKE2Lanes<std::uint32_t> blake2sLanesSeparate{16, 0, BLAKE2sLanesSeparate};
+constexpr BLAKE3Lanes blake3LanesSeparate{16, 0, BLAKE3LanesSeparate};
+
 namespace {
 
 bool Always(const cpu::Features&) { return true; }
@@ -33,6 +37,7 @@ bool HasAvx2(const cpu::Features& f) { return f.avx2; }
 bool HasPclmul(const cpu::Features& f) { return f.pclmul && f.ssse3; }
 bool HasVpclmulAvx512(const cpu::Features& f) { return f.avx512 && f.avx512bw && f.vpclmul && f.pclmul; }
 bool HasSse42Pclmul(const cpu::Features& f) { return f.sse42 && f.pclmul; }
+bool HasSse41(const cpu::Features& f) { return f.sse41 && f.ssse3; }
 #endif
 
 constexpr Engine<Compress32> kMD5[] = {
@@ -210,6 +215,81 @@ constexpr Engine<Checksum32> kBSD[] = {
     {"portable", Always, BSDPortable, EngineKind::Portable},
 };
 
+// BLAKE2 and BLAKE3. A single BLAKE2 message is a chain of dependent
+// rounds that no engine can share out; its vector engines hold the state's
+// rows in registers. BLAKE3's chunks and parents go side by side, one per
+// lane. The lanes engines' fewest messages are read off blake_bench's
+// 4000x4KiB runs against the chosen single engine (BLAKE3's one-block
+// engine for its chunks).
+constexpr Engine<CompressBLAKE2<std::uint64_t>> kBLAKE2b[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, BLAKE2bAvx512},
+    {"avx2", HasAvx2, BLAKE2bAvx2},
+#endif
+    {"portable", Always, BLAKE2bPortable, EngineKind::Portable},
+};
+
+constexpr Engine<CompressBLAKE2<std::uint32_t>> kBLAKE2s[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, BLAKE2sAvx512},
+    {"sse41", HasSse41, BLAKE2sSse41},
+#endif
+    {"portable", Always, BLAKE2sPortable, EngineKind::Portable},
+};
+
+constexpr Engine<CompressBLAKE3> kBLAKE3[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, BLAKE3Avx512},
+    {"sse41", HasSse41, BLAKE3Sse41},
+#endif
+    {"portable", Always, BLAKE3Portable, EngineKind::Portable},
+};
+
+constexpr Engine<HashBLAKE3Chunks> kBLAKE3Chunks[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, BLAKE3ChunksAvx512},
+    {"avx2", HasAvx2, BLAKE3ChunksAvx2},
+    {"sse41", HasSse41, BLAKE3ChunksSse41},
+#endif
+    {"portable", Always, BLAKE3ChunksPortable, EngineKind::Portable},
+};
+
+constexpr Engine<HashBLAKE3Parents> kBLAKE3Parents[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, BLAKE3ParentsAvx512},
+    {"avx2", HasAvx2, BLAKE3ParentsAvx2},
+    {"sse41", HasSse41, BLAKE3ParentsSse41},
+#endif
+    {"portable", Always, BLAKE3ParentsPortable, EngineKind::Portable},
+};
+
+constexpr Engine<BLAKE2Lanes<std::uint64_t>> kBLAKE2bLanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {8, 3, BLAKE2bLanesAvx512}},
+    {"avx2", HasAvx2, {4, 3, BLAKE2bLanesAvx2}},
+#endif
+    {"separate", Always, blake2bLanesSeparate, EngineKind::Separate},
+    {"portable", Always, {8, 0, BLAKE2bLanesPortable}, EngineKind::Portable},
+};
+
+constexpr Engine<BLAKE2Lanes<std::uint32_t>> kBLAKE2sLanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {16, 3, BLAKE2sLanesAvx512}},
+    {"avx2", HasAvx2, {8, 3, BLAKE2sLanesAvx2}},
+#endif
+    {"separate", Always, blake2sLanesSeparate, EngineKind::Separate},
+    {"portable", Always, {16, 0, BLAKE2sLanesPortable}, EngineKind::Portable},
+};
+
+constexpr Engine<BLAKE3Lanes> kBLAKE3Lanes[] = {
+#if DIGEST_X86_ENGINES
+    {"avx512", HasAvx512, {16, 4, BLAKE3LanesAvx512}},
+    {"avx2", HasAvx2, {8, 3, BLAKE3LanesAvx2}},
+#endif
+    {"separate", Always, blake3LanesSeparate, EngineKind::Separate},
+    {"portable", Always, {16, 0, BLAKE3LanesPortable}, EngineKind::Portable},
+};
+
 }  // namespace
 
 // One row per family: its name, its shape, its engines and, where the best
@@ -245,6 +325,14 @@ constinit Family<Checksum32> crc32b{"CRC32B", kCRC32B};
 constinit Family<Checksum32> crc32c{"CRC32C", kCRC32C};
 constinit Family<Checksum32> sysv{"SysV", kSysV};
 constinit Family<Checksum32> bsd{"BSD", kBSD};
+constinit Family<CompressBLAKE2<std::uint64_t>> blake2b{"BLAKE2b", kBLAKE2b};
+constinit Family<CompressBLAKE2<std::uint32_t>> blake2s{"BLAKE2s", kBLAKE2s};
+constinit Family<CompressBLAKE3> blake3{"BLAKE3", kBLAKE3};
+constinit Family<HashBLAKE3Chunks> blake3Chunks{"BLAKE3Chunks", kBLAKE3Chunks};
+constinit Family<HashBLAKE3Parents> blake3Parents{"BLAKE3Parents", kBLAKE3Parents};
+constinit Family<BLAKE2Lanes<std::uint64_t>> blake2bLanes{"BLAKE2bLanes", kBLAKE2bLanes};
+constinit Family<BLAKE2Lanes<std::uint32_t>> blake2sLanes{"BLAKE2sLanes", kBLAKE2sLanes};
+constinit Family<BLAKE3Lanes> blake3Lanes{"BLAKE3Lanes", kBLAKE3Lanes};
 
 namespace {
 
@@ -254,7 +342,10 @@ FamilyControl* const kAllFamilies[] = {&md5,          &sha1,          &sha256,  
                                       &sha512Lanes,
                                       // SM3 and the checksums.
                                       &sm3,          &sm3Lanes,      &crcPosix,      &crc32b,        &crc32c,
-                                      &sysv,         &bsd};
+                                      &sysv,         &bsd,
+                                      // BLAKE2 and BLAKE3
+                                      &blake2b, &blake2s, &blake3, &blake3Chunks, &blake3Parents, &blake2bLanes,
+                                      &blake2sLanes, &blake3Lanes};
 
 }  // namespace
 

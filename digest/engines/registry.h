@@ -158,6 +158,93 @@ using CompressMD5WithSHA512 = void (*)(std::uint32_t* md5, std::uint64_t* const*
 // of bytes, or the BSD rotating sum.
 using Checksum32 = std::uint32_t (*)(std::uint32_t value, const std::uint8_t* bytes, std::size_t size) noexcept;
 
+// ---- BLAKE2 and BLAKE3 ------------------------------------------------------
+// Their compressions take a counter and flags beside the chaining value, so
+// their shapes carry them.
+
+// BLAKE2b (64-bit words, 128-byte blocks) and BLAKE2s (32-bit words, 64-byte
+// blocks): one message's chaining value h (8 words) and byte counter t (2
+// words, low first) fed `count` consecutive blocks. Each block first
+// advances t by `increment` (the block size; for a message's last block the
+// message's bytes in it, the rest of the block being zeros), and is
+// compressed with the final flag when `last` (then `count` is 1).
+template <class W>
+using CompressBLAKE2 = void (*)(W* h, W* t, const std::uint8_t* blocks, std::size_t count,
+                                std::size_t increment, bool last) noexcept;
+
+// Several messages at once, one per vector lane. Lane i's state (h, t) is
+// fed `count` blocks from its `blocks`, each advancing t by the block size,
+// except that with `last` the count-th block is its message's last: it
+// advances t by `lastBytes` (0 to a block; zeros follow them in the block)
+// and is compressed with the final flag. A track keeps a message's last
+// block (its last 1 to 128 bytes, or the empty block of an empty message)
+// back until it knows that the message ends there.
+template <class W>
+struct BLAKE2Lane {
+    W* h;
+    W* t;
+    const std::uint8_t* blocks;
+    std::uint32_t lastBytes;
+    bool last;
+};
+template <class W>
+using CompressBLAKE2Lanes = void (*)(const BLAKE2Lane<W>* lanes, std::size_t laneCount, std::size_t count) noexcept;
+// A lanes engine, how many messages it takes at once, and the fewest at
+// which it beats feeding them one after another through the single
+// family's chosen engine (0: any number).
+template <class W>
+struct BLAKE2Lanes {
+    std::size_t width;
+    std::size_t fewest;
+    CompressBLAKE2Lanes<W> run;
+};
+
+// BLAKE3's compression of one 64-byte block: the chaining value cv (8
+// words), the block, the counter, the block's length in bytes (its bytes past
+// the length are zeros) and the flags; `out` gets the 16 words of the output
+// (the first eight the new chaining value) and may be `cv`.
+using CompressBLAKE3 = void (*)(const std::uint32_t* cv, const std::uint8_t* block, std::uint64_t counter,
+                                std::uint32_t blockLength, std::uint32_t flags, std::uint32_t* out) noexcept;
+
+// Whole chunks side by side: the `chunks` chunks of 1024 bytes one after
+// another at `input`, chunk i with the counter `counter + i`, each a chain of
+// its sixteen blocks from the key words `key`, every block with `flags`, the
+// first with CHUNK_START too and the last with CHUNK_END; chunk i's chaining
+// value goes to cvs[8i] to cvs[8i + 7].
+using HashBLAKE3Chunks = void (*)(const std::uint8_t* input, std::size_t chunks, const std::uint32_t* key,
+                                  std::uint64_t counter, std::uint32_t flags, std::uint32_t* cvs) noexcept;
+
+// Parent nodes side by side: parent i is the two chaining values at cvs[16i]
+// to cvs[16i + 15], compressed from `key` with counter 0, block length 64 and
+// `flags` | PARENT; its chaining value goes to out[8i] to out[8i + 7]. `out`
+// may be `cvs`: a level of the tree halves in place.
+using HashBLAKE3Parents = void (*)(const std::uint32_t* cvs, std::size_t parents, const std::uint32_t* key,
+                                   std::uint32_t flags, std::uint32_t* out) noexcept;
+
+// Several messages (or chunks of them) at once, one per vector lane: lane
+// i's chaining value `cv` is fed `count` blocks from `blocks` with its chunk's
+// counter, every block with `flags`, the first with `firstFlags` too (its
+// chunk's CHUNK_START when the first block begins the chunk), the last with
+// `lastFlags` too (CHUNK_END, and ROOT for a message of one chunk, when it
+// ends the chunk) and the block length `lastLength` (1 to 64; 0 for the empty
+// message's one block; zeros follow its bytes), the others 64. For a root
+// block, cv gets the first eight words of its output, the default digest.
+struct BLAKE3Lane {
+    std::uint32_t* cv;
+    const std::uint8_t* blocks;
+    std::uint64_t counter;
+    std::uint32_t flags;
+    std::uint32_t firstFlags;
+    std::uint32_t lastFlags;
+    std::uint32_t lastLength;
+};
+using CompressBLAKE3Lanes = void (*)(const BLAKE3Lane* lanes, std::size_t laneCount, std::size_t count) noexcept;
+struct BLAKE3Lanes {
+    std::size_t width;
+    std::size_t fewest;
+    CompressBLAKE3Lanes run;
+};
+
 // ---- Families --------------------------------------------------------------
 
 // What an engine row is: the family's own engine (an instruction set's or
@@ -361,6 +448,21 @@ extern Family<Checksum32> crc32b;    // "CRC32B": zlib's CRC-32, reflected
 extern Family<Checksum32> crc32c;    // "CRC32C": Castagnoli's, reflected
 extern Family<Checksum32> sysv;      // "SysV": the sum of bytes
 extern Family<Checksum32> bsd;       // "BSD": the rotating sum
+
+// BLAKE2 and BLAKE3: the compressions of one message, BLAKE3's chunks and
+// parents side by side, and the lanes families with their "separate"
+// engines, which the lanes also use below a vector engine's `fewest`.
+extern Family<CompressBLAKE2<std::uint64_t>> blake2b;  // "BLAKE2b"
+extern Family<CompressBLAKE2<std::uint32_t>> blake2s;  // "BLAKE2s"
+extern Family<CompressBLAKE3> blake3;                  // "BLAKE3": one block
+extern Family<HashBLAKE3Chunks> blake3Chunks;          // "BLAKE3Chunks"
+extern Family<HashBLAKE3Parents> blake3Parents;        // "BLAKE3Parents"
+extern Family<BLAKE2Lanes<std::uint64_t>> blake2bLanes;
+extern Family<BLAKE2Lanes<std::uint32_t>> blake2sLanes;
+extern Family<BLAKE3Lanes> blake3Lanes;
+extern const BLAKE2Lanes<std::uint64_t> blake2bLanesSeparate;
+extern const BLAKE2Lanes<std::uint32_t> blake2sLanesSeparate;
+extern const BLAKE3Lanes blake3LanesSeparate;
 
 // Every family, in the order above.
 std::span<FamilyControl* const> AllFamilies() noexcept;

@@ -1,6 +1,8 @@
 #include "support/oracle.h"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
+#include <openssl/params.h>
 
 #include <memory>
 #include <stdexcept>
@@ -30,6 +32,25 @@ std::string OpenSslXofHex(const std::string& name, const std::string& data, std:
         EVP_DigestUpdate(context.get(), data.data(), data.size()) != 1 ||
         (outputBytes != 0 && EVP_DigestFinalXOF(context.get(), out.data(), outputBytes) != 1)) {
         throw std::runtime_error("EVP_DigestFinalXOF failed");
+    }
+    return BytesToLowerHex(out.data(), out.size());
+}
+
+std::string OpenSslMacHex(const std::string& name, const std::string& key, const std::string& data,
+                          std::size_t outputBytes) {
+    std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> mac(EVP_MAC_fetch(nullptr, name.c_str(), nullptr),
+                                                          EVP_MAC_free);
+    if (!mac) throw std::runtime_error("OpenSSL has no MAC " + name);
+    std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> context(EVP_MAC_CTX_new(mac.get()), EVP_MAC_CTX_free);
+    std::size_t size = outputBytes;
+    const OSSL_PARAM parameters[] = {OSSL_PARAM_construct_size_t(OSSL_MAC_PARAM_SIZE, &size), OSSL_PARAM_construct_end()};
+    std::vector<unsigned char> out(outputBytes);
+    std::size_t length = 0;
+    if (!context ||
+        EVP_MAC_init(context.get(), reinterpret_cast<const unsigned char*>(key.data()), key.size(), parameters) != 1 ||
+        EVP_MAC_update(context.get(), reinterpret_cast<const unsigned char*>(data.data()), data.size()) != 1 ||
+        EVP_MAC_final(context.get(), out.data(), &length, out.size()) != 1 || length != outputBytes) {
+        throw std::runtime_error("EVP_MAC failed for " + name);
     }
     return BytesToLowerHex(out.data(), out.size());
 }

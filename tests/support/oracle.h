@@ -14,6 +14,11 @@ std::string OpenSslHex(const std::string& name, const std::string& data);
 // output function `name` ("SHAKE128", "SHAKE256") over `data`.
 std::string OpenSslXofHex(const std::string& name, const std::string& data, std::size_t outputBytes);
 
+// Lower-case hex of OpenSSL's message authentication code `name` (such as
+// "BLAKE2BMAC", "BLAKE2SMAC") of `data` under `key`, `outputBytes` long.
+std::string OpenSslMacHex(const std::string& name, const std::string& key, const std::string& data,
+                          std::size_t outputBytes);
+
 // Random generator with a fixed start value, so that failures reproduce.
 std::mt19937_64& Random();
 std::string RandomBytes(std::size_t size);
