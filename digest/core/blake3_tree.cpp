@@ -11,7 +11,7 @@
 
 #include "digest/bits.h"
 #include "digest/core/buffers.h"
-#include "digest/core/helper_threads.h"
+#include "digest/core/threads.h"
 #include "digest/core/stream_loop.h"
 #include "digest/core/threads.h"
 #include "digest/engines/blake3_constants.h"
@@ -201,7 +201,7 @@ void Tree::Update(const std::uint8_t* data, std::size_t size, unsigned threads, 
         }
     };
     {
-        core::HelperThreads helpers(threads - 1);
+        core::Crew helpers(threads - 1);
         try {
             for (unsigned t = 1; t < threads && t < pieces; ++t) {
                 if (!helpers.Start(work)) break;
@@ -329,7 +329,7 @@ Node Tree::Read(TStream& stream, std::int64_t count, std::size_t piece, unsigned
         {
             // No more threads than pieces to read.
             const auto useful = static_cast<std::uint64_t>(shared.left) / piece + 1;
-            core::HelperThreads helpers(threads - 1);
+            core::Crew helpers(threads - 1);
             try {
                 for (unsigned t = 1; t < threads && t < useful; ++t) {
                     if (!helpers.Start(work)) break;

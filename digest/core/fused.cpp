@@ -217,16 +217,12 @@ void State::Feed(const void* data, std::size_t size, const Assignment& assignmen
     std::vector<const std::vector<Group*>*> left;  // bins that no thread of their own feeds
     left.reserve(helperCount);
     {
-#if DIGEST_HAS_THREADS
         core::Crew helpers(helperCount);
         for (std::size_t b = 1; b < assignment.bins.size(); ++b) {
             if (!helpers.Start([&, b] { FeedEach(assignment.bins[b], bytes, size); })) {
                 left.push_back(&assignment.bins[b]);
             }
         }
-#else
-        for (std::size_t b = 1; b < assignment.bins.size(); ++b) left.push_back(&assignment.bins[b]);
-#endif
         if (!assignment.bins.empty()) FeedEach(assignment.bins[0], bytes, size);
         for (const auto* bin : left) FeedEach(*bin, bytes, size);
     }  // the helpers are joined here

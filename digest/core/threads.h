@@ -13,22 +13,30 @@
 #define DIGEST_HAS_THREADS 1
 #endif
 
+#include <utility>
+#include <vector>
+
 #if DIGEST_HAS_THREADS
 #include <system_error>
 #include <thread>
-#include <utility>
-#include <vector>
+#endif
 
 namespace digest::core {
 
 // The one way the library starts threads: a crew of helper threads for one
 // piece of work, each joined when the crew goes, so that none outlives what
 // it works on, whatever is raised meanwhile. Work whose thread cannot start
-// is the caller's to do.
+// is the caller's to do; where the runtime starts no threads, none starts.
 class Crew {
 public:
     Crew() = default;
-    explicit Crew(std::size_t expected) { threads_.reserve(expected); }
+    explicit Crew(std::size_t expected) {
+#if DIGEST_HAS_THREADS
+        threads_.reserve(expected);
+#else
+        static_cast<void>(expected);
+#endif
+    }
     Crew(const Crew&) = delete;
     Crew& operator=(const Crew&) = delete;
     ~Crew() { Join(); }
@@ -38,26 +46,40 @@ public:
     // had.
     template <class Work>
     bool Start(Work&& work) {
+#if DIGEST_HAS_THREADS
         try {
             threads_.emplace_back(std::forward<Work>(work));
             return true;
         } catch (const std::system_error&) {
             return false;
         }
+#else
+        static_cast<void>(work);
+        return false;
+#endif
     }
 
-    std::size_t Size() const noexcept { return threads_.size(); }
+    std::size_t Size() const noexcept {
+#if DIGEST_HAS_THREADS
+        return threads_.size();
+#else
+        return 0;
+#endif
+    }
 
     void Join() noexcept {
+#if DIGEST_HAS_THREADS
         for (std::thread& thread : threads_) {
             if (thread.joinable()) thread.join();
         }
         threads_.clear();
+#endif
     }
 
 private:
+#if DIGEST_HAS_THREADS
     std::vector<std::thread> threads_;
+#endif
 };
 
 }  // namespace digest::core
-#endif
