@@ -182,6 +182,14 @@ TBLAKE3Context InitBLAKE3(TBLAKE3Mode Mode, std::uint32_t HashBits, std::string_
     return context;
 }
 
+TBLAKE3Context CopyBLAKE3(const TBLAKE3Context& Context) {
+    try {
+        return TBLAKE3Context(new TBLAKE3ContextRecord(*Context));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
+
 void UpdateBLAKE3(TBLAKE3Context& Context, const void* Buffer, std::size_t Size) {
     Context->request.tree.Update(static_cast<const std::uint8_t*>(Buffer), Size, Ways());
 }

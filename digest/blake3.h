@@ -87,6 +87,9 @@ DIGEST_API TBLAKE3Hash FileBLAKE3(TBLAKE3Mode Mode, const std::string& FileName,
                                   std::string_view Key = {}, unsigned Threads = 1);
 
 DIGEST_API TBLAKE3Context InitBLAKE3(TBLAKE3Mode Mode, std::uint32_t HashBits, std::string_view Key = {});
+// A running context's copy, which goes on on its own: the same bytes to
+// both give the same digest. Memory that cannot be had raises EOutOfMemory.
+DIGEST_API TBLAKE3Context CopyBLAKE3(const TBLAKE3Context& Context);
 DIGEST_API void UpdateBLAKE3(TBLAKE3Context& Context, const void* Buffer, std::size_t Size);
 DIGEST_API TBLAKE3Hash FinalBLAKE3(TBLAKE3Context& Context, const void* Buffer, std::size_t Size);
 DIGEST_API TBLAKE3Hash FinalBLAKE3(TBLAKE3Context& Context);

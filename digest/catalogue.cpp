@@ -15,6 +15,10 @@ extern const TDigestSteps kSHA1Steps;
 extern const TDigestSteps kSHA256Steps;
 extern const TDigestSteps kSHA512Steps;
 extern const TDigestSteps kSpongeSteps;
+extern const TDigestSteps kSM3Steps;
+extern const TDigestSteps kBLAKE2Steps;
+extern const TDigestSteps kBLAKE3Steps;
+extern const TDigestSteps kChecksumSteps;
 
 // The rows. A unit adds its digests' rows here, with its steps.
 constexpr TDigestInfo kDigests[kDigestCount] = {
@@ -73,6 +77,33 @@ constexpr TDigestInfo kDigests[kDigestCount] = {
     {.Unit = TDigestUnit::SHA3, .SHA3Size = TKeccakHashSize::SHAKE256, .Name = "shake256", .Tag = "SHAKE256",
      .OpenSSLName = "SHAKE-256", .BlockSize = 136, .DigestBits = 0, .DefaultBits = 512, .Padding = 0x1F,
      .Steps = &kSpongeSteps, .InAll = true},
+    {.Unit = TDigestUnit::SM3, .Name = "sm3", .Tag = "SM3", .OpenSSLName = "SM3", .BlockSize = 64,
+     .DigestBits = 256, .DefaultBits = 256, .Steps = &kSM3Steps},
+    // BLAKE2b and BLAKE2s: any whole-byte length up to their longest; the
+    // tag carries a length other than the longest ("BLAKE2b-256"), as b2sum
+    // and cksum write it.
+    {.Unit = TDigestUnit::BLAKE2, .Variant = static_cast<std::uint32_t>(TBLAKE2HashSize::BLAKE2b), .Name = "blake2b",
+     .Tag = "BLAKE2b", .OpenSSLName = "BLAKE2B-512", .BlockSize = 128, .DigestBits = 0, .DefaultBits = 512,
+     .MaxBits = 512, .Steps = &kBLAKE2Steps},
+    {.Unit = TDigestUnit::BLAKE2, .Variant = static_cast<std::uint32_t>(TBLAKE2HashSize::BLAKE2s), .Name = "blake2s",
+     .Tag = "BLAKE2s", .OpenSSLName = "BLAKE2S-256", .BlockSize = 64, .DigestBits = 0, .DefaultBits = 256,
+     .MaxBits = 256, .Steps = &kBLAKE2Steps},
+    // BLAKE3's plain hash, any length of its extendable output.
+    {.Unit = TDigestUnit::BLAKE3, .Name = "blake3", .Tag = "BLAKE3", .BlockSize = 64, .DigestBits = 0,
+     .DefaultBits = 256, .Steps = &kBLAKE3Steps},
+    // The checksums, shown as their tools show them. Only rhash's BSD lines
+    // of crc32b (its CRC32) and crc32c tag them: the others have no tag.
+    {.Unit = TDigestUnit::Checksum, .Variant = static_cast<std::uint32_t>(TChecksumKind::BSD), .Name = "bsd",
+     .BlockSize = 1, .DigestBits = 16, .DefaultBits = 16, .Steps = &kChecksumSteps, .ToolText = true},
+    {.Unit = TDigestUnit::Checksum, .Variant = static_cast<std::uint32_t>(TChecksumKind::SysV), .Name = "sysv",
+     .BlockSize = 1, .DigestBits = 16, .DefaultBits = 16, .Steps = &kChecksumSteps, .ToolText = true},
+    {.Unit = TDigestUnit::Checksum, .Variant = static_cast<std::uint32_t>(TChecksumKind::CRC), .Name = "crc",
+     .BlockSize = 1, .DigestBits = 32, .DefaultBits = 32, .Steps = &kChecksumSteps, .ToolText = true},
+    {.Unit = TDigestUnit::Checksum, .Variant = static_cast<std::uint32_t>(TChecksumKind::CRC32B), .Name = "crc32b",
+     .Tag = "CRC32", .BlockSize = 1, .DigestBits = 32, .DefaultBits = 32, .Steps = &kChecksumSteps,
+     .ToolText = true},
+    {.Unit = TDigestUnit::Checksum, .Variant = static_cast<std::uint32_t>(TChecksumKind::CRC32C), .Name = "crc32c",
+     .Tag = "CRC32C", .BlockSize = 1, .DigestBits = 32, .DefaultBits = 32, .Steps = &kChecksumSteps},
 };
 
 namespace {
@@ -84,7 +115,9 @@ constexpr std::size_t kSHA3Count = static_cast<std::size_t>(TKeccakHashSize::SHA
 // known at compile time (hash_sizes.h); a sponge's record holds a block of
 // the largest rate.
 constexpr bool RowsInOrder() {
-    if (std::size(kDigests) != 2 + kSHA2Count + kSHA3Count) return false;
+    for (std::size_t i = 0; i < std::size(kDigests); ++i) {
+        if (kDigests[i].InAll != (i < 2 + kSHA2Count + kSHA3Count)) return false;
+    }
     for (std::size_t i = 0; i < kSHA2Count; ++i) {
         const TDigestInfo& row = kDigests[2 + i];
         if (row.Unit != TDigestUnit::SHA2 || static_cast<std::size_t>(row.SHA2Size) != i) return false;
@@ -143,6 +176,9 @@ const TDigestInfo& RequireDigest(TKeccakHashSize Size, const char* EntryPoint, c
 void RequireHashBits(const TDigestInfo& Digest, std::uint32_t HashBits, const char* EntryPoint) {
     if (Digest.Variable() && HashBits % 8 != 0) {
         throw Exception(std::string(EntryPoint) + ": HashBits must be divisible by 8.");
+    }
+    if (Digest.Variable() && Digest.MaxBits != 0 && HashBits > Digest.MaxBits) {
+        throw Exception(std::string(EntryPoint) + ": HashBits must be at most " + std::to_string(Digest.MaxBits) + ".");
     }
 }
 

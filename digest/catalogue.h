@@ -1,4 +1,4 @@
-// The suite's nineteen digests, one row each: what a program or a caller
+// The suite's digests, one row each: what a program or a caller
 // needs to know of a digest without computing it. Every layer that names,
 // sizes or checks a digest reads it from here, so that adding a digest is
 // adding a row.
@@ -35,7 +35,7 @@
 namespace digest {
 
 // The unit that computes a digest.
-enum class TDigestUnit : std::uint32_t { MD5, SHA1, SHA2, SHA3 };
+enum class TDigestUnit : std::uint32_t { MD5, SHA1, SHA2, SHA3, SM3, BLAKE2, BLAKE3, Checksum };
 
 // How a digest runs in a set of several (multi.h, lanes.h): defined by its
 // unit, opaque here (digest/set_steps.h).
@@ -43,9 +43,12 @@ struct TDigestSteps;
 
 struct TDigestInfo {
     TDigestUnit Unit = TDigestUnit::MD5;
-    // The size within the unit (SHA-2, SHA-3); the other units ignore it.
+    // The size within the unit (SHA-2, SHA-3; for BLAKE2 and the checksums
+    // Variant, the ordinal of TBLAKE2HashSize or TChecksumKind); the other
+    // units ignore them.
     TSHA2HashSize SHA2Size = TSHA2HashSize::sha256;
     TKeccakHashSize SHA3Size = TKeccakHashSize::SHA3_256;
+    std::uint32_t Variant = 0;
     // Lower-case command-line name: "md5", "sha512-256", "shake128", "keccak".
     std::string_view Name = {};
     // The tag of a BSD-style line, "SHA256 (NAME) = HEX".
@@ -61,6 +64,9 @@ struct TDigestInfo {
     // The length of a variable-length digest when none is asked for; the
     // fixed length otherwise.
     std::uint32_t DefaultBits = 0;
+    // The longest a variable-length digest can be (BLAKE2b 512 bits), or 0
+    // when its output goes on (the sponges' and BLAKE3's).
+    std::uint32_t MaxBits = 0;
     // The first padding byte of a sponge (0x01 Keccak, 0x06 SHA-3, 0x1F
     // SHAKE); 0 for the others.
     std::uint8_t Padding = 0;
@@ -75,17 +81,23 @@ struct TDigestInfo {
     bool Guessed = false;
     // - one of the nineteen of TMultiSet::All, --all and multidigest's report;
     bool InAll = false;
-    // - the digest of a run that names none.
+    // - the digest of a run that names none;
     bool Default = false;
+    // - its lines show its value as its tool prints it, then the name (the
+    //   checksums of cksum and sum: "1219131554 3 a"), not the digest in
+    //   hexadecimal or base64, and cksum will not check them (a row with a
+    //   tag is still read in the BSD lines of a list: rhash's "CRC32").
+    bool ToolText = false;
 
     constexpr bool Variable() const noexcept { return DigestBits == 0; }
 };
 
-// The rows, in multidigest's order: MD5, SHA-1, the SHA-2 sizes in the order
-// of TSHA2HashSize, the SHA-3 family in the order of TKeccakHashSize.
-// Defined once, in the library (catalogue.cpp), so that a row has one
-// address in the process and rows compare by address.
-inline constexpr std::size_t kDigestCount = 19;
+// The rows: first the nineteen in multidigest's order (MD5, SHA-1, the SHA-2
+// sizes in the order of TSHA2HashSize, the SHA-3 family in the order of
+// TKeccakHashSize), then SM3, BLAKE2b, BLAKE2s, BLAKE3 and the checksums in
+// the order of TChecksumKind. Defined once, in the library (catalogue.cpp),
+// so that a row has one address in the process and rows compare by address.
+inline constexpr std::size_t kDigestCount = 28;
 DIGEST_API extern const TDigestInfo kDigests[kDigestCount];
 
 inline std::span<const TDigestInfo> DigestCatalogue() noexcept { return kDigests; }
@@ -117,8 +129,10 @@ DIGEST_API const TDigestInfo* FindDigest(TKeccakHashSize Size) noexcept;
 DIGEST_API const TDigestInfo& RequireDigest(TSHA2HashSize Size, const char* EntryPoint);
 DIGEST_API const TDigestInfo& RequireDigest(TKeccakHashSize Size, const char* EntryPoint, const char* End = ".");
 // A variable-length digest's HashBits must be a multiple of 8: otherwise
-// Exception "<EntryPoint>: HashBits must be divisible by 8.". A fixed-length
-// digest ignores HashBits.
+// Exception "<EntryPoint>: HashBits must be divisible by 8."; and, where the
+// digest has a longest length, at most that: otherwise "<EntryPoint>:
+// HashBits must be at most <MaxBits>.". A fixed-length digest ignores
+// HashBits.
 DIGEST_API void RequireHashBits(const TDigestInfo& Digest, std::uint32_t HashBits, const char* EntryPoint);
 
 // A size's ordinal as the error texts print it: a signed 32-bit number, so

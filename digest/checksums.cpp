@@ -4,6 +4,7 @@
 // and bit orders are the engines' (engines/crc_models.h): each CRC family
 // computes the register of one of them.
 #include "digest/checksums.h"
+#include "digest/checksum_states.h"
 
 #include <cstdio>
 #include <string>
@@ -234,5 +235,64 @@ DIGEST_DEFINE_CHECKSUM_UNIT(SysV, kSysV)
 DIGEST_DEFINE_CHECKSUM_UNIT(BSD, kBSD)
 
 #undef DIGEST_DEFINE_CHECKSUM_UNIT
+
+namespace {
+
+// Calls f(row) with the row of a kind.
+template <class F>
+decltype(auto) WithRow(TChecksumKind kind, F&& f) {
+    switch (kind) {
+        case TChecksumKind::BSD: return f(kBSD);
+        case TChecksumKind::SysV: return f(kSysV);
+        case TChecksumKind::CRC: return f(kCRC);
+        case TChecksumKind::CRC32B: return f(kCRC32B);
+        case TChecksumKind::CRC32C: break;
+    }
+    return f(kCRC32C);
+}
+
+TChecksumValue Value(TChecksumKind kind, const CrcRow& row, const State& state) {
+    const TCRC32Hash hash = Finish(row, state);
+    return {kind, hash.Value, hash.Length};
+}
+
+TChecksumValue Value(TChecksumKind kind, const SumRow& row, const State& state) {
+    const TSumHash hash = Finish(row, state);
+    return {kind, hash.Value, hash.Blocks};
+}
+
+std::string ValueText(const CrcRow& row, const TChecksumValue& value) {
+    return Text(row, TCRC32Hash{value.Value, value.Count});
+}
+
+std::string ValueText(const SumRow& row, const TChecksumValue& value) {
+    return Text(row, TSumHash{static_cast<std::uint16_t>(value.Value), value.Count});
+}
+
+}  // namespace
+
+std::string ChecksumToStr(const TChecksumValue& Value) {
+    if (static_cast<std::uint32_t>(Value.Kind) > static_cast<std::uint32_t>(TChecksumKind::CRC32C)) {
+        throw Exception("ChecksumToStr: Unknown checksum (" + std::to_string(static_cast<std::uint32_t>(Value.Kind)) +
+                        ").");
+    }
+    return WithRow(Value.Kind, [&](const auto& row) { return ValueText(row, Value); });
+}
+
+namespace checksum {
+
+State Start(TChecksumKind kind) {
+    return WithRow(kind, [](const auto& row) { return State{digest::Start(row), 0}; });
+}
+
+void Feed(TChecksumKind kind, State& state, const void* data, std::size_t size) {
+    WithRow(kind, [&](const auto& row) { digest::Feed(row.family, state, data, size); });
+}
+
+TChecksumValue Finish(TChecksumKind kind, const State& state) {
+    return WithRow(kind, [&](const auto& row) { return Value(kind, row, state); });
+}
+
+}  // namespace checksum
 
 }  // namespace digest

@@ -24,8 +24,10 @@
 #include "digest/cxx20.h"
 
 #include <cstdint>
+#include <string>
 
 #include "digest/core/checksum_unit.h"
+#include "digest/hash_sizes.h"
 
 namespace digest {
 
@@ -46,6 +48,18 @@ using TCRC32BHash = TCRC32Hash;
 using TCRC32CHash = TCRC32Hash;
 using TSysVHash = TSumHash;
 using TBSDHash = TSumHash;
+
+// Any of the five as one value, as the sets of several digests give it
+// (multi_set.h): which it is, its value and the count its tool prints
+// beside it (bytes of a CRC, blocks of a sum).
+struct TChecksumValue {
+    TChecksumKind Kind = TChecksumKind::CRC;
+    std::uint32_t Value = 0;
+    std::uint64_t Count = 0;
+};
+
+// Its text, as its own unit's ToStr gives it.
+DIGEST_API std::string ChecksumToStr(const TChecksumValue& Value);
 
 // Each unit's family of entry points (see digest/core/checksum_unit.h).
 DIGEST_CHECKSUM_UNIT(CRC);

@@ -1,8 +1,8 @@
 // The sizes within the units of several digests: the six SHA-2 sizes, the
-// eleven variants of the Keccak family and the two BLAKE2 functions. The
-// rows of the first two, with everything else a program needs to know of
-// each digest, are in digest/catalogue.h; their ordinals appear in the units'
-// error texts.
+// eleven variants of the Keccak family, the two BLAKE2 functions and the
+// five checksums. Their rows, with everything else a program needs to know
+// of each digest, are in digest/catalogue.h; their ordinals appear in the
+// units' error texts.
 #pragma once
 
 #include "digest/cxx20.h"
@@ -45,5 +45,8 @@ enum class TKeccakHashSize : std::uint32_t {
 // BLAKE2b (64-bit words, outputs of 1 to 64 bytes) and BLAKE2s (32-bit
 // words, 1 to 32 bytes).
 enum class TBLAKE2HashSize : std::uint32_t { BLAKE2b, BLAKE2s };
+
+// The checksums (digest/checksums.h): the two legacy sums and three CRC-32s.
+enum class TChecksumKind : std::uint32_t { BSD, SysV, CRC, CRC32B, CRC32C };
 
 }  // namespace digest

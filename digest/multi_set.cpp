@@ -15,7 +15,7 @@ TMultiSet& TMultiSet::Add(const TDigestInfo& Digest, std::uint32_t HashBits) {
     const TDigestInfo* row = &Digest;
     if (row < std::begin(kDigests) || row >= std::end(kDigests)) row = FindDigest(Digest.Name);
     if (row == nullptr) throw Exception("Add: Unknown digest (" + std::string(Digest.Name) + ")");
-    RequireHashBits(*row, HashBits, "AddSHA3");
+    RequireHashBits(*row, HashBits, row->Unit == TDigestUnit::SHA3 ? "AddSHA3" : "Add");
     // A fixed-length digest ignores HashBits.
     const TMultiRequest request{row, row->Variable() ? HashBits : 0};
     try {
@@ -58,6 +58,17 @@ std::vector<std::uint8_t> MultiBytes(const TMultiValue& Value) {
                     const auto bytes = words::Bytes<ByteOrder::Big>(SizedHash<R>(hash));
                     return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + SHA2DigestBits(R::kSize) / 8);
                 });
+            } else if constexpr (std::is_same_v<H, TSM3Hash>) {
+                return all(words::Bytes<SM3Traits::kOrder>(hash));
+            } else if constexpr (std::is_same_v<H, TChecksumValue>) {
+                // The value alone, most significant byte first: 4 bytes of a
+                // CRC, 2 of a sum.
+                const bool sum = hash.Kind == TChecksumKind::BSD || hash.Kind == TChecksumKind::SysV;
+                std::vector<std::uint8_t> bytes;
+                for (int shift = sum ? 8 : 24; shift >= 0; shift -= 8) {
+                    bytes.push_back(static_cast<std::uint8_t>(hash.Value >> shift));
+                }
+                return bytes;
             } else {
                 return hash.Data;
             }
@@ -72,7 +83,11 @@ std::string MultiToStr(const TMultiValue& Value) {
             if constexpr (std::is_same_v<H, TMD5Hash>) return MD5ToStr(hash);
             else if constexpr (std::is_same_v<H, TSHA1Hash>) return SHA1ToStr(hash);
             else if constexpr (std::is_same_v<H, TSHA2Hash>) return SHA2ToStr(hash);
-            else return SHA3ToStr(hash);
+            else if constexpr (std::is_same_v<H, TKeccakHash>) return SHA3ToStr(hash);
+            else if constexpr (std::is_same_v<H, TSM3Hash>) return SM3ToStr(hash);
+            else if constexpr (std::is_same_v<H, TBLAKE2Hash>) return BLAKE2ToStr(hash);
+            else if constexpr (std::is_same_v<H, TBLAKE3Hash>) return BLAKE3ToStr(hash);
+            else return ChecksumToStr(hash);
         },
         Value);
 }

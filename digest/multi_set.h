@@ -14,12 +14,16 @@
 #include <variant>
 #include <vector>
 
+#include "digest/blake2.h"
+#include "digest/blake3.h"
 #include "digest/catalogue.h"
+#include "digest/checksums.h"
 #include "digest/export.h"
 #include "digest/md5.h"
 #include "digest/sha1.h"
 #include "digest/sha2.h"
 #include "digest/sha3.h"
+#include "digest/sm3.h"
 
 namespace digest {
 
@@ -59,8 +63,9 @@ private:
     std::vector<TMultiRequest> requests_;
 };
 
-// A digest as its unit gives it.
-using TMultiValue = std::variant<TMD5Hash, TSHA1Hash, TSHA2Hash, TKeccakHash>;
+// A digest as its unit gives it (a checksum as TChecksumValue).
+using TMultiValue = std::variant<TMD5Hash, TSHA1Hash, TSHA2Hash, TKeccakHash, TSM3Hash, TBLAKE2Hash, TBLAKE3Hash,
+                                 TChecksumValue>;
 // One value per request of the set, in the set's order.
 using TMultiHash = std::vector<TMultiValue>;
 

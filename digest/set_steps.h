@@ -51,12 +51,17 @@ struct TDigestSteps {
 };
 
 // The functions of the units (md5_in_sets.cpp, sha1_in_sets.cpp,
-// sha2_in_sets.cpp, sha3_in_sets.cpp).
+// sha2_in_sets.cpp, sha3_in_sets.cpp, sm3_in_sets.cpp, blake2_in_sets.cpp,
+// blake3_in_sets.cpp, checksums_in_sets.cpp).
 extern const TDigestSteps kMD5Steps;
 extern const TDigestSteps kSHA1Steps;
 extern const TDigestSteps kSHA256Steps;
 extern const TDigestSteps kSHA512Steps;
 extern const TDigestSteps kSpongeSteps;
+extern const TDigestSteps kSM3Steps;
+extern const TDigestSteps kBLAKE2Steps;
+extern const TDigestSteps kBLAKE3Steps;
+extern const TDigestSteps kChecksumSteps;
 
 namespace steps {
 
@@ -95,6 +100,77 @@ struct MerkleDamgardLanes {
 
 // A function of one state: every request reads it.
 inline std::uint32_t OneState(const TMultiRequest&) { return 0; }
+
+// A function whose states are running states of its unit that take any
+// number of bytes at a time: in the one pass a group of its own (one per
+// function), in the lanes a track whose lanes are fed every byte of their
+// messages' windows. Ops gives:
+//   using Context = ...;   a copyable running state
+//   static Context Start(std::uint32_t key);   a state of the plan's key
+//   static void Feed(Context&, const std::uint8_t* bytes, std::size_t size);
+//   static TMultiValue Finish(const Context&, const TMultiRequest&);
+//                          the request's value, the state left as it was
+//   static constexpr std::size_t kWidth;   messages side by side in the lanes
+template <class Ops>
+struct ContextSteps {
+    using Context = typename Ops::Context;
+
+    class Group final : public fused::OwnGroup {
+    public:
+        using fused::OwnGroup::OwnGroup;
+        std::vector<Context> contexts;
+
+        void Feed(const std::uint8_t* data, std::size_t size) override {
+            for (Context& context : contexts) Ops::Feed(context, data, size);
+        }
+        std::unique_ptr<fused::OwnGroup> Clone() const override { return std::make_unique<Group>(*this); }
+    };
+
+    class Track final : public lanes::Track {
+    public:
+        Track(std::vector<std::uint32_t> keys, std::size_t slots)
+            : lanes::Track(slots, std::vector<std::size_t>(keys.size(), 1)), keys_(std::move(keys)) {
+            contexts_.reserve(slots * keys_.size());
+            for (std::size_t i = 0; i < slots * keys_.size(); ++i) contexts_.push_back(Ops::Start(keys_[i % keys_.size()]));
+        }
+        const Context& State(std::size_t slot, std::size_t i) const { return contexts_[slot * PerSlot() + i]; }
+
+    private:
+        void Reset(std::size_t lane) override { contexts_[lane] = Ops::Start(keys_[lane % PerSlot()]); }
+        void Compress(std::span<const std::size_t> lanes, std::size_t count) override {
+            for (std::size_t lane : lanes) Ops::Feed(contexts_[lane], Run(lane), count);
+        }
+        // Every byte went in: nothing is left to pad.
+        void End(std::size_t, const std::uint8_t*, std::size_t, std::uint64_t) override {}
+
+        std::vector<std::uint32_t> keys_;
+        std::vector<Context> contexts_;
+    };
+
+    static std::size_t Place(fused::State& state, std::uint32_t key) {
+        Group& group = state.Own<Group>([&] { return std::make_unique<Group>(state.block64.families); });
+        group.contexts.push_back(Ops::Start(key));
+        return group.contexts.size() - 1;
+    }
+    static TMultiValue Finish(const fused::State& state, std::size_t place, const TMultiRequest& request) {
+        return Ops::Finish(state.Own<Group>().contexts[place], request);
+    }
+    static std::size_t Width() { return Ops::kWidth; }
+    static std::unique_ptr<lanes::Track> MakeTrack(const plan::Function& function, const std::vector<TMultiRequest>&,
+                                                   std::size_t slots) {
+        std::vector<std::uint32_t> keys;
+        for (const plan::State& state : function.states) keys.push_back(state.key);
+        return std::make_unique<Track>(std::move(keys), slots);
+    }
+    static TMultiValue FinishLane(const lanes::Track& track, std::size_t slot, std::size_t state,
+                                  const TMultiRequest& request) {
+        return Ops::Finish(static_cast<const Track&>(track).State(slot, state), request);
+    }
+
+    static constexpr TDigestSteps Steps(std::uint32_t (*key)(const TMultiRequest&)) {
+        return {key, Place, Finish, Width, MakeTrack, FinishLane};
+    }
+};
 
 }  // namespace steps
 

@@ -27,15 +27,19 @@ TEST(Catalogue, EveryRowComputesTheDigestOpenSslNamesTheSame) {
         SCOPED_TRACE(std::string(row.Name));
         TMultiSet set;
         set.Add(row, row.DefaultBits);
-        std::string ours = MultiToStr(MemoryMulti(set, message.data(), message.size())[0]);
+        const TMultiValue value = MemoryMulti(set, message.data(), message.size())[0];
+        std::string ours = MultiToStr(value);
         for (char& c : ours) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_EQ(ours.size() * 4, row.DefaultBits);
+        EXPECT_EQ(MultiBytes(value).size() * 8, row.DefaultBits);
         // The original Keccak variants are new in OpenSSL (3.2); where it
         // lacks them, the vector tests of the unit cover them.
-        if (row.OpenSSLName.empty() || !EVP_get_digestbyname(std::string(row.OpenSSLName).c_str())) continue;
+        const EVP_MD* md =
+            row.OpenSSLName.empty() ? nullptr : EVP_get_digestbyname(std::string(row.OpenSSLName).c_str());
+        if (md == nullptr) continue;
         const std::string name(row.OpenSSLName);
-        EXPECT_EQ(ours, row.Variable() ? OpenSslXofHex(name, message, row.DefaultBits / 8)
-                                       : OpenSslHex(name, message));
+        // OpenSSL's BLAKE2 names its one length: the row's default.
+        const bool extendable = (EVP_MD_get_flags(md) & EVP_MD_FLAG_XOF) != 0;
+        EXPECT_EQ(ours, extendable ? OpenSslXofHex(name, message, row.DefaultBits / 8) : OpenSslHex(name, message));
     }
 }
 
@@ -70,10 +74,11 @@ TEST(Catalogue, NamesAndTagsAreUniqueAndFound) {
     std::set<std::string_view> names, tags;
     for (const TDigestInfo& row : DigestCatalogue()) {
         EXPECT_TRUE(names.insert(row.Name).second) << row.Name;
-        EXPECT_TRUE(tags.insert(row.Tag).second) << row.Tag;
+        // The checksums of cksum and sum have no tag.
+        EXPECT_TRUE(row.Tag.empty() ? row.ToolText : tags.insert(row.Tag).second) << row.Name;
         EXPECT_EQ(FindDigest(row.Name), &row);
     }
-    EXPECT_EQ(names.size(), 19u);
+    EXPECT_EQ(names.size(), kDigestCount);
     EXPECT_EQ(FindDigest("SHA256"), nullptr);
     EXPECT_EQ(FindDigest("sha2"), nullptr);
     EXPECT_EQ(FindDigest(""), nullptr);

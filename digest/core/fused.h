@@ -25,6 +25,7 @@ struct Families {
     engines::Family<engines::CompressShared32>& sha256Shared;
     engines::Family<engines::CompressShared64>& sha512Shared;
     engines::Family<engines::KeccakAbsorbSponges>& keccakSponges;
+    engines::Family<engines::KeccakAbsorb>& keccak;
     engines::Family<engines::CompressMixed32>& mixed;
     engines::Family<engines::CompressMD5WithSHA512>& md5WithSHA512;
 };
@@ -110,6 +111,15 @@ private:
     std::vector<std::size_t> counts_;
 };
 
+// A group of a unit's own (a unit whose states fit none of the groups
+// above, the unit's steps make it: set_steps.h), copied whole with its
+// states when the state is.
+class OwnGroup : public Group {
+public:
+    using Group::Group;
+    virtual std::unique_ptr<OwnGroup> Clone() const = 0;
+};
+
 // The groups spread over threads: thread i feeds the groups of bins[i].
 struct Assignment {
     std::vector<std::vector<Group*>> bins;
@@ -124,7 +134,8 @@ std::vector<std::vector<std::size_t>> Balance(std::span<const double> costs, uns
 // The groups of a state that hold states, in a fixed order; made without
 // allocating.
 struct GroupList {
-    std::array<Group*, 3> items{};
+    static constexpr std::size_t kMost = 16;
+    std::array<Group*, kMost> items{};
     std::size_t count = 0;
 
     std::span<Group* const> Span() const noexcept { return {items.data(), count}; }
@@ -134,10 +145,32 @@ struct GroupList {
 class State {
 public:
     explicit State(const Families& families) : block64(families), block128(families), sponges(families) {}
+    State(const State& other);
+    State& operator=(const State&) = delete;
     Block64 block64;
     Block128 block128;
     Sponges sponges;
+    // The groups of units' own, at most GroupList::kMost - 3.
+    std::vector<std::unique_ptr<OwnGroup>> others;
     std::uint64_t length = 0;
+
+    // The group of a unit's own of type G, made (from `make()`) when the
+    // state has none yet.
+    template <class G, class Make>
+    G& Own(Make&& make) {
+        for (const std::unique_ptr<OwnGroup>& group : others) {
+            if (auto* own = dynamic_cast<G*>(group.get())) return *own;
+        }
+        others.push_back(make());
+        return static_cast<G&>(*others.back());
+    }
+    template <class G>
+    const G& Own() const {
+        for (const std::unique_ptr<OwnGroup>& group : others) {
+            if (const auto* own = dynamic_cast<const G*>(group.get())) return *own;
+        }
+        return *static_cast<const G*>(nullptr);
+    }
 
     // The groups that hold states, in a fixed order.
     GroupList Groups() noexcept;
