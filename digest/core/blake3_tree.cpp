@@ -218,15 +218,25 @@ void Tree::Update(const std::uint8_t* data, std::size_t size, unsigned threads, 
 
 Node Tree::Finish(const Ways& ways) const noexcept {
     if (depth_ == 0) return ChunkNode();
-    Node node;
-    std::size_t left = depth_;
-    if (ChunkBytes() > 0) {
-        node = ChunkNode();
-    } else {
-        // The last push was a subtree's two halves.
-        left -= 2;
-        node = ParentNode(stack_[left], stack_[left + 1]);
-    }
+    if (ChunkBytes() > 0) return Join(ChunkNode(), depth_, ways);
+    // The last push was a subtree's two halves.
+    return Join(ParentNode(stack_[depth_ - 2], stack_[depth_ - 1]), depth_ - 2, ways);
+}
+
+void Tree::PushChunk(const std::uint32_t* cv, const Ways& ways) noexcept {
+    Push(cv, chunk_, ways);
+    ++chunk_;
+    // More of the message follows: the complete pairs are merged now, as
+    // Update merges them before the chunk it ends in, so that the last
+    // chunk joins whole subtrees only.
+    Merge(chunk_, ways);
+}
+
+Node Tree::Finish(const std::uint32_t* cv, const Ways& ways) const noexcept {
+    return Join(ParentNode(stack_[depth_ - 1], cv), depth_ - 1, ways);
+}
+
+Node Tree::Join(Node node, std::size_t left, const Ways& ways) const noexcept {
     while (left > 0) {
         --left;
         std::uint32_t cv[8];

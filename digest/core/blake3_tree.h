@@ -66,6 +66,17 @@ public:
     // The message's end: the root, not yet compressed.
     Node Finish(const Ways& ways) const noexcept;
 
+    // For chunks hashed elsewhere (the lanes of many messages), between
+    // chunks (nothing fed of the next): the chunks before the next one,
+    // its counter;
+    std::uint64_t ChunkCounter() const noexcept { return chunk_; }
+    // a whole chunk's chaining value onto the stack, the message going on
+    // after it;
+    void PushChunk(const std::uint32_t* cv, const Ways& ways) noexcept;
+    // the root of a message of more than one chunk whose last chunk has the
+    // chaining value `cv`, not yet compressed.
+    Node Finish(const std::uint32_t* cv, const Ways& ways) const noexcept;
+
     // Reads up to `count` bytes of a stream (0: the rest, negative: all of it
     // from the start), in pieces of `piece` bytes (a power of two, at least a
     // chunk), as core::ReadPieces does: the first short read ends the message.
@@ -93,6 +104,9 @@ private:
     void Push(const std::uint32_t* cv, std::uint64_t counter, const Ways& ways) noexcept;
     // A subtree of `chunks` chunks, from HashSubtree, at the chunk counter.
     void PushSubtree(const std::uint32_t* halves, std::size_t chunks, const Ways& ways) noexcept;
+    // The root over `node`, the last node of the message, joined with the
+    // first `left` values of the stack.
+    Node Join(Node node, std::size_t left, const Ways& ways) const noexcept;
 
     std::uint32_t key_[8];
     std::uint32_t flags_;

@@ -7,9 +7,14 @@ namespace digest::lanes {
 // ---- Track ---------------------------------------------------------------
 
 Track::Track(std::size_t slots, std::vector<std::size_t> blockSizes)
-    : blockSizes_(std::move(blockSizes)), lanes_(slots * blockSizes_.size()), windows_(slots) {
+    : Track(slots, std::move(blockSizes), Rules{}) {}
+
+Track::Track(std::size_t slots, std::vector<std::size_t> blockSizes, Rules rules)
+    : blockSizes_(std::move(blockSizes)), rules_(rules), lanes_(slots * blockSizes_.size()), windows_(slots) {
     ready_.reserve(lanes_.size());
 }
+
+std::size_t Track::Direct(std::size_t, const std::uint8_t*, std::size_t) { return 0; }
 
 void Track::Start(std::size_t slot) {
     for (std::size_t i = 0; i < PerSlot(); ++i) {
@@ -36,13 +41,25 @@ void Track::Settle(std::size_t lane) {
     }
     const Window& window = windows_[slot];
     const std::size_t block = blockSizes_[lane % PerSlot()];
-    const std::size_t at = static_cast<std::size_t>(l.consumed - window.offset);
-    const std::size_t left = window.size - at;
-    if (left >= block) {
+    std::size_t at = static_cast<std::size_t>(l.consumed - window.offset);
+    std::size_t left = window.size - at;
+    // The whole blocks the lane may take now.
+    std::size_t ready = !rules_.holdLast ? left / block : left == 0 ? 0 : (left - 1) / block;
+    if (ready != 0) {
+        const std::size_t direct = Direct(lane, window.data + at, ready);
+        l.consumed += direct * block;
+        at += direct * block;
+        left -= direct * block;
+        ready -= direct;
+    }
+    if (ready != 0) {
+        if (rules_.segment != 0) {
+            ready = std::min(ready, (rules_.segment - static_cast<std::size_t>(l.consumed % rules_.segment)) / block);
+        }
         l.run = window.data + at;
-        l.blocks = left / block;
+        l.blocks = ready;
     } else if (window.last) {
-        // The padding's blocks, if any, come through SetRun.
+        // The padding's or the last blocks, if any, come through SetRun.
         l.phase = Phase::Padding;
         l.blocks = 0;
         End(lane, window.data + at, left, l.consumed + left);

@@ -7,9 +7,10 @@
 //
 // The scheduler knows neither where the bytes come from (a Source: memory, or
 // files read in pieces) nor which digests are wanted (the Tracks: one per
-// kind of state, MD5, SHA-1, the SHA-256 or SHA-512 sizes, the sponges). The
-// units above start the states from their initial values and finish the
-// digests from the tracks' final states.
+// kind of state, MD5, SHA-1, the SHA-256 or SHA-512 sizes, the sponges, and
+// BLAKE2 and BLAKE3 in core/blake_lanes.h). The units above start the states
+// from their initial values and finish the digests from the tracks' final
+// states.
 #pragma once
 
 #include <algorithm>
@@ -43,8 +44,8 @@ public:
     // scheduler) it may wait for one, and false means that none is left.
     virtual bool Open(std::size_t slot, bool idle, Window& window) = 0;
     // The next bytes of the message in `slot`, after those of the window
-    // given last; its last `keep` bytes (fewer than a block of any track)
-    // are not yet consumed and come first in the new window. False when the
+    // given last; its last `keep` bytes (at most a block of any track) are
+    // not yet consumed and come first in the new window. False when the
     // message cannot be read on: the slot is then free.
     virtual bool Next(std::size_t slot, std::size_t keep, Window& window) = 0;
     // Every track has fed the whole message in `slot`; its final states are
@@ -75,17 +76,39 @@ public:
     std::size_t Unused(std::size_t slot) const;
 
 protected:
+    // How a track's lanes take the bytes of their messages, beyond whole
+    // blocks as soon as they have them.
+    struct Rules {
+        // The message's last block (its last 1 to a block of bytes, none for
+        // an empty message) is held back until the message is known to end,
+        // and comes to End: BLAKE2 and BLAKE3 compress it with flags of its
+        // own. The bytes held stay unconsumed in the window.
+        bool holdLast = false;
+        // A run of blocks never crosses a multiple of `segment` bytes of the
+        // message (BLAKE3's chunks, whose first and last blocks carry flags
+        // of their own); 0: runs go as far as the bytes do.
+        std::size_t segment = 0;
+    };
+
     // For each of `slots` messages a lane of each of the block sizes given.
     Track(std::size_t slots, std::vector<std::size_t> blockSizes);
+    Track(std::size_t slots, std::vector<std::size_t> blockSizes, Rules rules);
 
     // A lane's state back to its initial value.
     virtual void Reset(std::size_t lane) = 0;
     // Feeds `count` blocks to each of the lanes, from their run pointers.
     virtual void Compress(std::span<const std::size_t> lanes, std::size_t count) = 0;
-    // The message bytes of a lane have ended with `size` bytes at `tail`,
-    // fewer than a block, `total` bytes in all: SetRun() to its padding
-    // blocks, or keep the tail for the finish and return.
+    // The message bytes of a lane have ended with `size` bytes at `tail`
+    // (fewer than a block; with holdLast its last block, 1 to a block of
+    // bytes, or none for an empty message), `total` bytes in all: SetRun()
+    // to its padding or last blocks, or keep the tail for the finish and
+    // return. The tail stays where it is until the slot's message is closed.
     virtual void End(std::size_t lane, const std::uint8_t* tail, std::size_t size, std::uint64_t total) = 0;
+    // Offers a lane the `count` whole blocks at `blocks` that it may take
+    // now, to take at once outside the lanes (a long message that the
+    // track's unit hashes faster alone, BLAKE3's chunks side by side);
+    // returns how many of them it took, from the first. By default none.
+    virtual std::size_t Direct(std::size_t lane, const std::uint8_t* blocks, std::size_t count);
 
     void SetRun(std::size_t lane, const std::uint8_t* blocks, std::size_t count);
     const std::uint8_t* Run(std::size_t lane) const { return lanes_[lane].run; }
@@ -105,6 +128,7 @@ private:
     void Settle(std::size_t lane);
 
     std::vector<std::size_t> blockSizes_;  // of each lane of a slot
+    Rules rules_;
     std::vector<Lane> lanes_;              // slot * PerSlot() + i
     std::vector<Window> windows_;          // by slot
     std::vector<std::size_t> ready_;       // scratch of Step
