@@ -16,7 +16,8 @@ extern const TDigestSteps kSHA256Steps;
 extern const TDigestSteps kSHA512Steps;
 extern const TDigestSteps kSpongeSteps;
 extern const TDigestSteps kSM3Steps;
-extern const TDigestSteps kBLAKE2Steps;
+extern const TDigestSteps kBLAKE2bSteps;
+extern const TDigestSteps kBLAKE2sSteps;
 extern const TDigestSteps kBLAKE3Steps;
 extern const TDigestSteps kChecksumSteps;
 
@@ -84,10 +85,10 @@ constexpr TDigestInfo kDigests[kDigestCount] = {
     // and cksum write it.
     {.Unit = TDigestUnit::BLAKE2, .Variant = static_cast<std::uint32_t>(TBLAKE2HashSize::BLAKE2b), .Name = "blake2b",
      .Tag = "BLAKE2b", .OpenSSLName = "BLAKE2B-512", .BlockSize = 128, .DigestBits = 0, .DefaultBits = 512,
-     .MaxBits = 512, .Steps = &kBLAKE2Steps},
+     .MaxBits = 512, .Steps = &kBLAKE2bSteps},
     {.Unit = TDigestUnit::BLAKE2, .Variant = static_cast<std::uint32_t>(TBLAKE2HashSize::BLAKE2s), .Name = "blake2s",
      .Tag = "BLAKE2s", .OpenSSLName = "BLAKE2S-256", .BlockSize = 64, .DigestBits = 0, .DefaultBits = 256,
-     .MaxBits = 256, .Steps = &kBLAKE2Steps},
+     .MaxBits = 256, .Steps = &kBLAKE2sSteps},
     // BLAKE3's plain hash, any length of its extendable output.
     {.Unit = TDigestUnit::BLAKE3, .Name = "blake3", .Tag = "BLAKE3", .BlockSize = 64, .DigestBits = 0,
      .DefaultBits = 256, .Steps = &kBLAKE3Steps},

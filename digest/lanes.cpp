@@ -34,7 +34,8 @@ namespace {
 // file to the piece, past the stream's read-ahead.
 constexpr std::size_t kFileRead = TFileStream::kReadAhead;
 // Room before a piece for the bytes of the one before that some lane has not
-// consumed yet, fewer than the largest block (a rate of 200 bytes).
+// consumed yet, at most the largest block (a rate of 200 bytes; BLAKE2b's
+// held last block, 128).
 constexpr std::size_t kCarry = 256;
 // File results held for the handler while a file before them is still
 // being read.

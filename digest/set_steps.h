@@ -6,8 +6,9 @@
 //
 // A unit whose digests run in sets defines one TDigestSteps per function
 // (one kind of running state: MD5, SHA-1, the SHA-256 sizes, the SHA-512
-// sizes, the sponges) in a source of its own (md5_in_sets.cpp, ...),
-// declares it below and names it in its catalogue rows (catalogue.cpp).
+// sizes, the sponges, BLAKE2b, BLAKE2s, ...) in a source of its own
+// (md5_in_sets.cpp, ...), declares it below and names it in its catalogue
+// rows (catalogue.cpp).
 // Internal to the library: not installed.
 #pragma once
 
@@ -59,7 +60,8 @@ extern const TDigestSteps kSHA256Steps;
 extern const TDigestSteps kSHA512Steps;
 extern const TDigestSteps kSpongeSteps;
 extern const TDigestSteps kSM3Steps;
-extern const TDigestSteps kBLAKE2Steps;
+extern const TDigestSteps kBLAKE2bSteps;
+extern const TDigestSteps kBLAKE2sSteps;
 extern const TDigestSteps kBLAKE3Steps;
 extern const TDigestSteps kChecksumSteps;
 

@@ -2,7 +2,8 @@
 // tests can run them with the fault-injection library preloaded:
 //   lanes_probe THREADS SET FILE...
 //   lanes_probe THREADS SET --jobs FILE...
-// SET is "all" (the nineteen, variable lengths 256 bits) or "md5". The first
+// SET is "all" (the nineteen, variable lengths 256 bits), "blake" (BLAKE2b,
+// BLAKE2s and BLAKE3 at their longest or default lengths) or "md5". The first
 // form digests the files through FileLanes, the second through DigestJobs
 // (anything but a folder, "-" standard input). Prints one line per file, in
 // order: "NAME: VALUE VALUE ..." or "NAME: CLASS: MESSAGE".
@@ -12,14 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "digest/catalogue.h"
 #include "digest/errors.h"
 #include "digest/lanes.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
     const unsigned threads = static_cast<unsigned>(std::atoi(argv[1]));
-    const digest::TMultiSet set =
-        std::string(argv[2]) == "all" ? digest::TMultiSet::All(256) : digest::TMultiSet().AddMD5();
+    const std::string name = argv[2];
+    const digest::TMultiSet set = name == "all"     ? digest::TMultiSet::All(256)
+                                  : name == "blake" ? digest::TMultiSet()
+                                                          .Add(*digest::FindDigest("blake2b"), 0)
+                                                          .Add(*digest::FindDigest("blake2s"), 0)
+                                                          .Add(*digest::FindDigest("blake3"), 0)
+                                                    : digest::TMultiSet().AddMD5();
     const bool jobs = argc > 3 && std::strcmp(argv[3], "--jobs") == 0;
     const std::vector<std::string> names(argv + (jobs ? 4 : 3), argv + argc);
     digest::TLanesOptions options;

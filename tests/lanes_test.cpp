@@ -36,9 +36,10 @@ using namespace testing_support;
 namespace {
 
 // Lengths at the edges of the 64- and 128-byte blocks, their padding limits
-// (55/56, 111/112) and the sponge rates (72, 104, 136, 144, 168).
-constexpr std::size_t kEdges[] = {0,   1,   55,  56,  57,  63,  64,  65,  71,  72,  103, 104, 111,
-                                  112, 113, 119, 127, 128, 129, 135, 136, 143, 144, 167, 168, 169};
+// (55/56, 111/112), the sponge rates (72, 104, 136, 144, 168) and BLAKE3's
+// chunk (1024).
+constexpr std::size_t kEdges[] = {0,   1,   55,  56,  57,  63,  64,  65,  71,  72,   103,  104,  111, 112,
+                                  113, 119, 127, 128, 129, 135, 136, 143, 144, 167, 168, 169, 1023, 1024, 1025};
 
 // A length near an edge, a few blocks on, or now and then anything up to 20000.
 std::size_t RandomLength() {
@@ -65,8 +66,20 @@ std::vector<TMultiSet> EverySetShape() {
         sets.push_back(
             TMultiSet().AddSHA3(static_cast<TKeccakHashSize>(size), static_cast<std::uint32_t>(8 * RandomBelow(300))));
     }
+    sets.push_back(TMultiSet().Add(*FindDigest("blake2b"), static_cast<std::uint32_t>(8 * RandomBelow(65))));
+    sets.push_back(TMultiSet().Add(*FindDigest("blake2s"), static_cast<std::uint32_t>(8 * RandomBelow(33))));
+    sets.push_back(TMultiSet().Add(*FindDigest("blake3"), static_cast<std::uint32_t>(8 * RandomBelow(300))));
     sets.push_back(TMultiSet::All(8 * 200));
     return sets;
+}
+
+// The BLAKE digests together, the variable lengths random, BLAKE3 twice.
+TMultiSet BLAKESet() {
+    return TMultiSet()
+        .Add(*FindDigest("blake2b"), static_cast<std::uint32_t>(8 * RandomBelow(65)))
+        .Add(*FindDigest("blake2s"), static_cast<std::uint32_t>(8 * RandomBelow(33)))
+        .Add(*FindDigest("blake3"), 0)
+        .Add(*FindDigest("blake3"), static_cast<std::uint32_t>(8 * RandomBelow(300)));
 }
 
 std::string SetName(const TMultiSet& set) {
@@ -141,7 +154,8 @@ std::string ErrorOf(Call&& call) {
 TEST(Lanes, RandomCountsLengthsAndSetsGiveTheUnitsValues) {
     for (std::size_t count : {0, 1, 2, 3, 7, 15, 16, 17, 40, 150}) {
         for (int round = 0; round < 4; ++round) {
-            const TMultiSet set = round % 2 == 0 ? RandomSet() : EverySetShape()[RandomBelow(20)];
+            const std::vector<TMultiSet> shapes = EverySetShape();
+            const TMultiSet set = round % 2 == 0 ? RandomSet() : shapes[RandomBelow(shapes.size())];
             const std::vector<std::string> messages = RandomMessages(count);
             ExpectMemory(set, messages, 1);
             if (round == 0) ExpectMemory(set, messages, 3);
@@ -168,9 +182,41 @@ TEST(Lanes, FilesAcrossTheReadPieces) {
         messages.push_back(RandomBytes(size));
         messages.push_back(RandomBytes(RandomLength()));
     }
-    for (const TMultiSet& set : {TMultiSet().AddMD5(), TMultiSet::All(256), RandomSet()}) {
+    for (const TMultiSet& set : {TMultiSet().AddMD5(), TMultiSet::All(256), RandomSet(), BLAKESet()}) {
         ExpectFiles(set, messages, 1);
         ExpectFiles(set, messages, 2);
+    }
+}
+
+// BLAKE2 and BLAKE3, whose lanes hold a message's last block until the
+// message ends and BLAKE3's a chunk's flags: lengths at their blocks and
+// chunks, and past the most chunks a BLAKE3 message takes in the lanes (8,
+// then its tree), each alone and together, one length after another and all
+// mixed, from memory and from files, on one thread and on three.
+TEST(Lanes, BLAKEAtTheBlockAndChunkEdges) {
+    const std::size_t lengths[] = {0,    1,    2,    63,   64,   65,   127,  128,  129,   1023,  1024, 1025,
+                                   1088, 2047, 2048, 2049, 3072, 4095, 4096, 4097, 8191,  8192,  8193, 8256,
+                                   8257, 8320, 9216, 9217, 16384, 16385, 70000, 131072, 131073, 300000};
+    std::vector<std::string> messages;
+    for (std::size_t length : lengths) messages.push_back(RandomBytes(length));
+    std::vector<std::string> mixed;
+    for (int i = 0; i < 150; ++i) {
+        const std::size_t length = lengths[RandomBelow(std::size(lengths) - 3)];
+        mixed.push_back(RandomBytes(RandomBelow(2) == 0 ? length : length + RandomBelow(200)));
+    }
+    const std::vector<TMultiSet> sets = {
+        TMultiSet().Add(*FindDigest("blake2b"), 0),  TMultiSet().Add(*FindDigest("blake2b"), 256),
+        TMultiSet().Add(*FindDigest("blake2s"), 0),  TMultiSet().Add(*FindDigest("blake2s"), 8),
+        TMultiSet().Add(*FindDigest("blake3"), 0),   TMultiSet().Add(*FindDigest("blake3"), 8),
+        TMultiSet().Add(*FindDigest("blake3"), 1024), BLAKESet(),
+        BLAKESet().AddSHA2(TSHA2HashSize::sha256).AddMD5(),
+    };
+    for (const TMultiSet& set : sets) {
+        for (unsigned threads : {1u, 3u}) {
+            ExpectMemory(set, messages, threads);
+            ExpectMemory(set, mixed, threads);
+            ExpectFiles(set, messages, threads);
+        }
     }
 }
 
@@ -477,7 +523,7 @@ TEST(Jobs, AFileThatGrowsWhileReadIsReadToItsEnd) {
     const Case cases[] = {
         {5000, "md5", "1", true},   {5000, "md5", "2", true},   {300000, "all", "1", true},
         {large, "all", "1", true},  {large, "all", "2", true},  {5000, "md5", "1", false},
-        {large, "all", "2", false},
+        {large, "all", "2", false}, {300000, "blake", "1", false},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -494,7 +540,13 @@ TEST(Jobs, AFileThatGrowsWhileReadIsReadToItsEnd) {
         const ProcessResult result = RunProgram(argv, options);
         const std::string grown = ReadFileBytes(growing);
         ASSERT_EQ(grown.size(), c.size + 70000) << "the file grew";
-        const TMultiSet set = std::string(c.set) == "all" ? TMultiSet::All(256) : TMultiSet().AddMD5();
+        const std::string name = c.set;
+        const TMultiSet set = name == "all"     ? TMultiSet::All(256)
+                              : name == "blake" ? TMultiSet()
+                                                      .Add(*FindDigest("blake2b"), 0)
+                                                      .Add(*FindDigest("blake2s"), 0)
+                                                      .Add(*FindDigest("blake3"), 0)
+                                                : TMultiSet().AddMD5();
         std::string expected;
         for (const auto& [name, bytes] : {std::pair{before, std::string("b")}, std::pair{growing, grown},
                                           std::pair{after, std::string("a")}}) {
@@ -559,15 +611,20 @@ TEST_P(LanesForcedEngine, AgreesWithTheUnits) {
     for (std::size_t count : {1, 5, 16, 33, 70}) {
         const std::vector<std::string> messages = RandomMessages(count);
         ExpectMemory(TMultiSet::All(8 * 200), messages, 1);
+        ExpectMemory(BLAKESet(), messages, 1);
         ExpectMemory(RandomSet(), messages, 2);
-        if (count == 33) ExpectFiles(TMultiSet::All(256), messages, 1);
+        if (count == 33) {
+            ExpectFiles(TMultiSet::All(256), messages, 1);
+            ExpectFiles(BLAKESet(), messages, 1);
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LanesForcedEngine,
                          ::testing::ValuesIn(UsableEngines({&engines::md5Lanes, &engines::sha1Lanes,
                                                             &engines::sha256Lanes, &engines::sha512Lanes,
-                                                            &engines::keccakSponges})),
+                                                            &engines::keccakSponges, &engines::blake2bLanes,
+                                                            &engines::blake2sLanes, &engines::blake3Lanes})),
                          EngineCaseName);
 
 }  // namespace

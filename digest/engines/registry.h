@@ -245,6 +245,13 @@ struct BLAKE3Lanes {
     CompressBLAKE3Lanes run;
 };
 
+// The fewest messages at which a BLAKE lanes engine pays, on any processor.
+template <class W>
+std::size_t Fewest(const BLAKE2Lanes<W>& engine) noexcept {
+    return engine.fewest;
+}
+inline std::size_t Fewest(const BLAKE3Lanes& engine) noexcept { return engine.fewest; }
+
 // ---- Families --------------------------------------------------------------
 
 // What an engine row is: the family's own engine (an instruction set's or
