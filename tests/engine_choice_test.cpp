@@ -265,36 +265,71 @@ TEST(EngineChoice, AFamilyUsedFromSeveralThreadsAtOnceChoosesOnce) {
     for (engines::Compress32 run : seen) EXPECT_EQ(run, &Quick);
 }
 
-// A lanes family: its vector engine costs `vector` a call, its separate
-// engine `separate` a message.
-template <int VectorMicroseconds, int SeparateMicroseconds>
-void LanesSpin(std::uint32_t* const* states, const std::uint8_t* const*, std::size_t lanes, std::size_t) noexcept {
-    SpinFor(std::chrono::microseconds(VectorMicroseconds + SeparateMicroseconds * static_cast<int>(lanes)));
+// Lanes engines of every shape that cost `Vector` microseconds a call and
+// `PerLane` more for each lane.
+template <int Vector, int PerLane>
+void Cost(std::size_t lanes) {
+    SpinFor(std::chrono::microseconds(Vector + PerLane * static_cast<int>(lanes)));
+}
+template <int Vector, int PerLane>
+void Spin32(std::uint32_t* const* states, const std::uint8_t* const*, std::size_t lanes, std::size_t) noexcept {
+    Cost<Vector, PerLane>(lanes);
     states[0][0] += 1;
+}
+template <int Vector, int PerLane, class W>
+void SpinBLAKE2(const engines::BLAKE2Lane<W>* table, std::size_t lanes, std::size_t) noexcept {
+    Cost<Vector, PerLane>(lanes);
+    table[0].h[0] += 1;
+}
+template <int Vector, int PerLane>
+void SpinBLAKE3(const engines::BLAKE3Lane* table, std::size_t lanes, std::size_t) noexcept {
+    Cost<Vector, PerLane>(lanes);
+    table[0].cv[0] += 1;
+}
+
+// A lanes family of the shape whose vector engine (`width` lanes, the
+// table's fewest 3) costs as much as 40 messages one after another never
+// pays; one that costs less than one pays from one message on. Pinned to
+// the tables, the table's count.
+template <class Lanes>
+void ExpectTheFewestFollowTheCost(const char* shape, Lanes costly, Lanes costlySeparate, Lanes cheap,
+                                  Lanes cheapSeparate) {
+    SCOPED_TRACE(shape);
+    choice::SetMode({});
+    const engines::Engine<Lanes> costlyRows[] = {
+        {"vector", Always, costly},
+        {"separate", Always, costlySeparate, engines::EngineKind::Separate},
+    };
+    const engines::Engine<Lanes> cheapRows[] = {
+        {"vector", Always, cheap},
+        {"separate", Always, cheapSeparate, engines::EngineKind::Separate},
+    };
+    engines::Family<Lanes> costlyFamily("Costly", costlyRows, choice::BreakEven<Lanes>);
+    engines::Family<Lanes> cheapFamily("Cheap", cheapRows, choice::BreakEven<Lanes>);
+    EXPECT_EQ(costlyFamily.EngineName(), "vector");
+    EXPECT_GT(engines::Fewest(costlyFamily.Run()), costly.width);
+    EXPECT_EQ(engines::Fewest(cheapFamily.Run()), 1u);
+    choice::SetMode({.fixed = true, .report = false});
+    costlyFamily.Rechoose();
+    EXPECT_EQ(engines::Fewest(costlyFamily.Run()), 3u);
 }
 
 TEST(EngineChoice, MeasuredTheFewestMessagesForAVectorEngineFollowItsCost) {
     const ChoiceModeFor measured({});
-    // A vector engine that costs as much as 40 messages one after another
-    // never pays with its 8 lanes; one that costs less than one pays from
-    // one message on. The tables say 3.
-    constexpr engines::Engine<engines::Lanes32> kCostly[] = {
-        {"vector", Always, {8, 3, 3, LanesSpin<200, 0>}},
-        {"separate", Always, {8, 0, 0, LanesSpin<0, 5>}, engines::EngineKind::Separate},
-    };
-    constexpr engines::Engine<engines::Lanes32> kCheap[] = {
-        {"vector", Always, {8, 3, 3, LanesSpin<0, 0>}},
-        {"separate", Always, {8, 0, 0, LanesSpin<0, 20>}, engines::EngineKind::Separate},
-    };
-    engines::Family<engines::Lanes32> costly("Costly", kCostly, choice::BreakEven<engines::Lanes32>);
-    engines::Family<engines::Lanes32> cheap("Cheap", kCheap, choice::BreakEven<engines::Lanes32>);
-    EXPECT_EQ(costly.EngineName(), "vector");
-    EXPECT_GT(engines::Fewest(costly.Run()), 8u);
-    EXPECT_EQ(engines::Fewest(cheap.Run()), 1u);
-    // Pinned, the tables' counts.
-    choice::SetMode({.fixed = true, .report = false});
-    costly.Rechoose();
-    EXPECT_EQ(engines::Fewest(costly.Run()), 3u);
+    using B2b = engines::BLAKE2Lanes<std::uint64_t>;
+    using B2s = engines::BLAKE2Lanes<std::uint32_t>;
+    ExpectTheFewestFollowTheCost<engines::Lanes32>("Lanes32", {8, 3, 3, Spin32<200, 0>}, {8, 0, 0, Spin32<0, 5>},
+                                                   {8, 3, 3, Spin32<0, 0>}, {8, 0, 0, Spin32<0, 20>});
+    ExpectTheFewestFollowTheCost<B2b>("BLAKE2Lanes<uint64_t>", {8, 3, SpinBLAKE2<200, 0, std::uint64_t>},
+                                      {8, 0, SpinBLAKE2<0, 5, std::uint64_t>}, {8, 3, SpinBLAKE2<0, 0, std::uint64_t>},
+                                      {8, 0, SpinBLAKE2<0, 20, std::uint64_t>});
+    ExpectTheFewestFollowTheCost<B2s>("BLAKE2Lanes<uint32_t>", {16, 3, SpinBLAKE2<200, 0, std::uint32_t>},
+                                      {16, 0, SpinBLAKE2<0, 5, std::uint32_t>},
+                                      {16, 3, SpinBLAKE2<0, 0, std::uint32_t>},
+                                      {16, 0, SpinBLAKE2<0, 20, std::uint32_t>});
+    ExpectTheFewestFollowTheCost<engines::BLAKE3Lanes>("BLAKE3Lanes", {16, 3, SpinBLAKE3<200, 0>},
+                                                       {16, 0, SpinBLAKE3<0, 5>}, {16, 3, SpinBLAKE3<0, 0>},
+                                                       {16, 0, SpinBLAKE3<0, 20>});
 }
 
 TEST(EngineChoice, TheLibrarysMeasurementsStayWithinTheirBudget) {

@@ -15,7 +15,8 @@
 // Two rules (registry.cpp gives each family its own):
 //   Fastest<Fn, Workload, Bytes>: the fastest usable engine on the family's
 //     workload (workloads.h), one run of which feeds `Bytes` bytes;
-//   BreakEven<Lanes>: a lanes family keeps its table's engine, and the fewest
+//   BreakEven<Lanes>: a lanes family (of any lanes shape: Lanes32, Lanes64,
+//     BLAKE2Lanes, BLAKE3Lanes) keeps its table's engine, and the fewest
 //     messages at which that vector engine beats feeding them one after
 //     another (its `fewest`) is measured.
 #pragma once
@@ -30,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "digest/engines/blake3_constants.h"
 #include "digest/engines/registry.h"
 
 namespace digest::engines::choice {
@@ -155,20 +157,6 @@ const Engine<Fn>* Fastest(std::string_view family, std::span<const Engine<Fn>> e
     return usable[pick];
 }
 
-// The block size of a lanes shape: 64 bytes of 32-bit words, 128 of 64-bit.
-template <class Lanes>
-struct LanesShape;
-template <>
-struct LanesShape<Lanes32> {
-    using Word = std::uint32_t;
-    static constexpr std::size_t kBlock = 64;
-};
-template <>
-struct LanesShape<Lanes64> {
-    using Word = std::uint64_t;
-    static constexpr std::size_t kBlock = 128;
-};
-
 // Blocks per lane of a break-even measurement, and the most lanes measured.
 inline constexpr std::size_t kLanesBlocks = 4;
 inline constexpr std::size_t kMostLanes = 32;
@@ -176,20 +164,72 @@ inline constexpr std::size_t kMostLanes = 32;
 // Bytes of the workloads, the same for every run: a fixed pattern.
 std::span<const std::uint8_t> WorkloadBytes() noexcept;
 
+// Lane i's kLanesBlocks blocks of `block` bytes in the workload's bytes.
+inline const std::uint8_t* LaneBlocks(std::size_t i, std::size_t block) noexcept {
+    const std::span<const std::uint8_t> input = WorkloadBytes();
+    return input.data() + (i * kLanesBlocks * block) % (input.size() - kLanesBlocks * block + 1);
+}
+
+// The word of a Merkle-Damgard lanes shape.
+template <class Lanes>
+struct LanesWord;
+template <>
+struct LanesWord<Lanes32> {
+    using Type = std::uint32_t;
+};
+template <>
+struct LanesWord<Lanes64> {
+    using Type = std::uint64_t;
+};
+
+// One call of a lanes engine feeding kLanesBlocks blocks to each of `lanes`
+// lanes (at most kMostLanes), timed, for each shape: the Merkle-Damgard
+// lanes (64 bytes of 32-bit words, 128 of 64-bit), BLAKE2's (the last block
+// its message's) and BLAKE3's (the blocks of a chunk).
 template <class Lanes>
 double TimeLanes(const Lanes& engine, std::size_t lanes, std::size_t& bytes) noexcept {
-    using Word = typename LanesShape<Lanes>::Word;
-    constexpr std::size_t kBlock = LanesShape<Lanes>::kBlock;
+    using Word = typename LanesWord<Lanes>::Type;
+    constexpr std::size_t kBlock = 16 * sizeof(Word);
     std::array<std::array<Word, 8>, kMostLanes> states{};
     std::array<Word*, kMostLanes> statePointers{};
     std::array<const std::uint8_t*, kMostLanes> messages{};
-    const std::span<const std::uint8_t> input = WorkloadBytes();
     for (std::size_t i = 0; i < lanes; ++i) {
         statePointers[i] = states[i].data();
-        messages[i] = input.data() + (i * kLanesBlocks * kBlock) % (input.size() - kLanesBlocks * kBlock + 1);
+        messages[i] = LaneBlocks(i, kBlock);
     }
     bytes += lanes * kLanesBlocks * kBlock;
     return Seconds([&] { engine.run(statePointers.data(), messages.data(), lanes, kLanesBlocks); });
+}
+
+template <class W>
+double TimeLanes(const BLAKE2Lanes<W>& engine, std::size_t lanes, std::size_t& bytes) noexcept {
+    constexpr std::size_t kBlock = 16 * sizeof(W);
+    std::array<std::array<W, 10>, kMostLanes> states{};
+    std::array<BLAKE2Lane<W>, kMostLanes> table{};
+    for (std::size_t i = 0; i < lanes; ++i) {
+        table[i] = {states[i].data(), states[i].data() + 8, LaneBlocks(i, kBlock), static_cast<std::uint32_t>(kBlock),
+                    true};
+    }
+    bytes += lanes * kLanesBlocks * kBlock;
+    return Seconds([&] { engine.run(table.data(), lanes, kLanesBlocks); });
+}
+
+inline double TimeLanes(const BLAKE3Lanes& engine, std::size_t lanes, std::size_t& bytes) noexcept {
+    constexpr std::size_t kBlock = kBLAKE3Block;
+    std::array<std::array<std::uint32_t, 8>, kMostLanes> states{};
+    std::array<BLAKE3Lane, kMostLanes> table{};
+    for (std::size_t i = 0; i < lanes; ++i) {
+        table[i] = {states[i].data(), LaneBlocks(i, kBlock), i, 0, kBLAKE3ChunkStart, 0, static_cast<std::uint32_t>(kBlock)};
+    }
+    bytes += lanes * kLanesBlocks * kBlock;
+    return Seconds([&] { engine.run(table.data(), lanes, kLanesBlocks); });
+}
+
+// A measured break-even count into a lanes engine's row.
+template <class Lanes>
+void SetFewest(Lanes& engine, std::size_t fewest) noexcept {
+    engine.fewest = fewest;
+    if constexpr (requires { engine.fewestBesideShaNi; }) engine.fewestBesideShaNi = fewest;
 }
 
 template <class Lanes>
@@ -242,8 +282,7 @@ const Engine<Lanes>* BreakEven(std::string_view family, std::span<const Engine<L
     }
     if (fewest == table) return vector;
     tuned = *vector;
-    tuned.run.fewest = fewest;
-    tuned.run.fewestBesideShaNi = fewest;
+    SetFewest(tuned.run, fewest);
     return &tuned;
 }
 

@@ -220,7 +220,8 @@ constexpr Engine<Checksum32> kBSD[] = {
 // rows in registers. BLAKE3's chunks and parents go side by side, one per
 // lane. The lanes engines' fewest messages are read off blake_bench's
 // 4000x4KiB runs against the chosen single engine (BLAKE3's one-block
-// engine for its chunks).
+// engine for its chunks), and measured at first use as the other lanes
+// families' are.
 constexpr Engine<CompressBLAKE2<std::uint64_t>> kBLAKE2b[] = {
 #if DIGEST_X86_ENGINES
     {"avx512", HasAvx512, BLAKE2bAvx512},
@@ -330,9 +331,11 @@ constinit Family<CompressBLAKE2<std::uint32_t>> blake2s{"BLAKE2s", kBLAKE2s};
 constinit Family<CompressBLAKE3> blake3{"BLAKE3", kBLAKE3};
 constinit Family<HashBLAKE3Chunks> blake3Chunks{"BLAKE3Chunks", kBLAKE3Chunks};
 constinit Family<HashBLAKE3Parents> blake3Parents{"BLAKE3Parents", kBLAKE3Parents};
-constinit Family<BLAKE2Lanes<std::uint64_t>> blake2bLanes{"BLAKE2bLanes", kBLAKE2bLanes};
-constinit Family<BLAKE2Lanes<std::uint32_t>> blake2sLanes{"BLAKE2sLanes", kBLAKE2sLanes};
-constinit Family<BLAKE3Lanes> blake3Lanes{"BLAKE3Lanes", kBLAKE3Lanes};
+constinit Family<BLAKE2Lanes<std::uint64_t>> blake2bLanes{"BLAKE2bLanes", kBLAKE2bLanes,
+                                                          choice::BreakEven<BLAKE2Lanes<std::uint64_t>>};
+constinit Family<BLAKE2Lanes<std::uint32_t>> blake2sLanes{"BLAKE2sLanes", kBLAKE2sLanes,
+                                                          choice::BreakEven<BLAKE2Lanes<std::uint32_t>>};
+constinit Family<BLAKE3Lanes> blake3Lanes{"BLAKE3Lanes", kBLAKE3Lanes, choice::BreakEven<BLAKE3Lanes>};
 
 namespace {
 
