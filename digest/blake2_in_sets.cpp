@@ -60,7 +60,6 @@ struct Steps {
         static TMultiValue Finish(const Context& context, const TMultiRequest&) {
             return LastBufferBLAKE2(context.State, context.Buffer, context.Buffered);
         }
-        static constexpr std::size_t kWidth = 1;
     };
     using Pass = steps::ContextSteps<Ops>;
 

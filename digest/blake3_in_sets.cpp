@@ -49,7 +49,6 @@ struct OnePass {
     static TMultiValue Finish(const Context& tree, const TMultiRequest& request) {
         return Value(request, tree.Finish(Ways()), nullptr);
     }
-    static constexpr std::size_t kWidth = 1;
 };
 using Pass = steps::ContextSteps<OnePass>;
 

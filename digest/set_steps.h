@@ -113,13 +113,20 @@ inline std::uint32_t OneState(const TMultiRequest&) { return 0; }
 //   static TMultiValue Finish(const Context&, const TMultiRequest&);
 //                          the request's value, the state left as it was
 //   static constexpr std::size_t kWidth;   messages side by side in the lanes
+//                          (where the lanes use the track below)
 template <class Ops>
 struct ContextSteps {
     using Context = typename Ops::Context;
 
     class Group final : public fused::OwnGroup {
     public:
-        using fused::OwnGroup::OwnGroup;
+        explicit Group(const fused::Families& families) : OwnGroup(families, Kind()) {}
+        // An address of this function's own (Ops, in its unit's source,
+        // gives this type internal linkage: one per function).
+        static const void* Kind() noexcept {
+            static constexpr char kKind = 0;
+            return &kKind;
+        }
         std::vector<Context> contexts;
 
         void Feed(const std::uint8_t* data, std::size_t size) override {

@@ -37,7 +37,6 @@ struct OnePass {
     static TMultiValue Finish(const Context& context, const TMultiRequest&) {
         return LastBufferSM3(context.hash, context.buffer.data(), context.buffered, context.length * 8);
     }
-    static constexpr std::size_t kWidth = 1;
 };
 
 using Pass = steps::ContextSteps<OnePass>;

@@ -113,11 +113,18 @@ private:
 
 // A group of a unit's own (a unit whose states fit none of the groups
 // above, the unit's steps make it: set_steps.h), copied whole with its
-// states when the state is.
+// states when the state is. Its kind, an address of its type's own, tells
+// it from the other units' groups: their types, made in the units' sources,
+// may bear the same name, and the run-time type information of some
+// compilers compares types by name.
 class OwnGroup : public Group {
 public:
-    using Group::Group;
+    OwnGroup(const Families& families, const void* kind) : Group(families), kind_(kind) {}
+    const void* Kind() const noexcept { return kind_; }
     virtual std::unique_ptr<OwnGroup> Clone() const = 0;
+
+private:
+    const void* kind_;
 };
 
 // The groups spread over threads: thread i feeds the groups of bins[i].
@@ -154,22 +161,24 @@ public:
     std::vector<std::unique_ptr<OwnGroup>> others;
     std::uint64_t length = 0;
 
-    // The group of a unit's own of type G, made (from `make()`) when the
-    // state has none yet.
+    // The group of a unit's own of type G (its kind G::Kind()), made (from
+    // `make()`) when the state has none yet.
     template <class G, class Make>
     G& Own(Make&& make) {
         for (const std::unique_ptr<OwnGroup>& group : others) {
-            if (auto* own = dynamic_cast<G*>(group.get())) return *own;
+            if (group->Kind() == G::Kind()) return static_cast<G&>(*group);
         }
         others.push_back(make());
         return static_cast<G&>(*others.back());
     }
+    // The state's group of type G, which its unit's steps have made.
     template <class G>
     const G& Own() const {
+        const OwnGroup* own = nullptr;
         for (const std::unique_ptr<OwnGroup>& group : others) {
-            if (const auto* own = dynamic_cast<const G*>(group.get())) return *own;
+            if (group->Kind() == G::Kind()) own = group.get();
         }
-        return *static_cast<const G*>(nullptr);
+        return static_cast<const G&>(*own);
     }
 
     // The groups that hold states, in a fixed order.
