@@ -62,6 +62,7 @@ void Tree::Start(const std::uint32_t* key, std::uint32_t flags) noexcept {
     buffered_ = 0;
     blocks_ = 0;
     depth_ = 0;
+    last_ = false;
 }
 
 void Tree::FeedChunk(const std::uint8_t* data, std::size_t size, const Ways& ways) noexcept {
@@ -218,25 +219,15 @@ void Tree::Update(const std::uint8_t* data, std::size_t size, unsigned threads, 
 
 Node Tree::Finish(const Ways& ways) const noexcept {
     if (depth_ == 0) return ChunkNode();
-    if (ChunkBytes() > 0) return Join(ChunkNode(), depth_, ways);
-    // The last push was a subtree's two halves.
-    return Join(ParentNode(stack_[depth_ - 2], stack_[depth_ - 1]), depth_ - 2, ways);
-}
-
-void Tree::PushChunk(const std::uint32_t* cv, const Ways& ways) noexcept {
-    Push(cv, chunk_, ways);
-    ++chunk_;
-    // More of the message follows: the complete pairs are merged now, as
-    // Update merges them before the chunk it ends in, so that the last
-    // chunk joins whole subtrees only.
-    Merge(chunk_, ways);
-}
-
-Node Tree::Finish(const std::uint32_t* cv, const Ways& ways) const noexcept {
-    return Join(ParentNode(stack_[depth_ - 1], cv), depth_ - 1, ways);
-}
-
-Node Tree::Join(Node node, std::size_t left, const Ways& ways) const noexcept {
+    Node node;
+    std::size_t left = depth_;
+    if (ChunkBytes() > 0) {
+        node = ChunkNode();
+    } else {
+        // The last push was a subtree's two halves.
+        left -= 2;
+        node = ParentNode(stack_[left], stack_[left + 1]);
+    }
     while (left > 0) {
         --left;
         std::uint32_t cv[8];
@@ -244,6 +235,27 @@ Node Tree::Join(Node node, std::size_t left, const Ways& ways) const noexcept {
         node = ParentNode(stack_[left], cv);
     }
     return node;
+}
+
+void Tree::PushChunk(const std::uint32_t* cv) noexcept {
+    std::memcpy(stack_[depth_++], cv, 32);
+    ++chunk_;
+}
+
+void Tree::PushLast(const std::uint32_t* cv) noexcept {
+    std::memcpy(stack_[depth_++], cv, 32);
+    last_ = true;
+}
+
+bool Tree::Joining() const noexcept {
+    // Before the next chunk, the complete pairs (one value is left per bit
+    // of the chunk count, as Merge leaves them); after the last, all.
+    return last_ ? depth_ >= 2 : depth_ > static_cast<std::size_t>(std::popcount(chunk_));
+}
+
+void Tree::Joined(const std::uint32_t* cv) noexcept {
+    --depth_;
+    std::memcpy(stack_[depth_ - 1], cv, 32);
 }
 
 namespace {

@@ -66,16 +66,23 @@ public:
     // The message's end: the root, not yet compressed.
     Node Finish(const Ways& ways) const noexcept;
 
-    // For chunks hashed elsewhere (the lanes of many messages), between
-    // chunks (nothing fed of the next): the chunks before the next one,
-    // its counter;
+    // For chunks and parents compressed elsewhere (the lanes of many
+    // messages), between chunks (nothing fed of the next one):
+    // - the chunks before the next one, its counter;
     std::uint64_t ChunkCounter() const noexcept { return chunk_; }
-    // a whole chunk's chaining value onto the stack, the message going on
-    // after it;
-    void PushChunk(const std::uint32_t* cv, const Ways& ways) noexcept;
-    // the root of a message of more than one chunk whose last chunk has the
-    // chaining value `cv`, not yet compressed.
-    Node Finish(const std::uint32_t* cv, const Ways& ways) const noexcept;
+    // - a whole chunk's chaining value onto the stack, the message going on
+    //   after it;
+    void PushChunk(const std::uint32_t* cv) noexcept;
+    // - the chaining value of the message's last chunk, of a message of more
+    //   than one: from then on the stack joins into the root;
+    void PushLast(const std::uint32_t* cv) noexcept;
+    // - after either, while Joining(): the parent of the stack's top two
+    //   values, to be compressed and its chaining value put in their place
+    //   (Joined); the last is the root (IsRoot), not to be joined.
+    bool Joining() const noexcept;
+    Node Top() const noexcept { return ParentNode(stack_[depth_ - 2], stack_[depth_ - 1]); }
+    bool IsRoot() const noexcept { return last_ && depth_ == 2; }
+    void Joined(const std::uint32_t* cv) noexcept;
 
     // Reads up to `count` bytes of a stream (0: the rest, negative: all of it
     // from the start), in pieces of `piece` bytes (a power of two, at least a
@@ -104,9 +111,6 @@ private:
     void Push(const std::uint32_t* cv, std::uint64_t counter, const Ways& ways) noexcept;
     // A subtree of `chunks` chunks, from HashSubtree, at the chunk counter.
     void PushSubtree(const std::uint32_t* halves, std::size_t chunks, const Ways& ways) noexcept;
-    // The root over `node`, the last node of the message, joined with the
-    // first `left` values of the stack.
-    Node Join(Node node, std::size_t left, const Ways& ways) const noexcept;
 
     std::uint32_t key_[8];
     std::uint32_t flags_;
@@ -122,6 +126,8 @@ private:
     static constexpr std::size_t kMaxDepth = 64;
     std::uint32_t stack_[kMaxDepth][8];
     std::size_t depth_;
+    // The last chunk's value is on the stack (PushLast).
+    bool last_;
 };
 
 }  // namespace digest::blake3

@@ -126,14 +126,15 @@ void BLAKE3Track::Reset(std::size_t lane) {
     l.rooted = false;
 }
 
-std::size_t BLAKE3Track::Direct(std::size_t lane, const std::uint8_t* blocks, std::size_t count) {
+bool BLAKE3Track::Direct(std::size_t lane, const std::uint8_t* bytes, std::size_t size, bool) {
     Lane& l = lanes_[lane];
     if (!l.alone) {
-        if (l.blocks != 0 || count <= kLanesChunks * kBLAKE3BlocksPerChunk) return 0;
+        if (l.blocks != 0 || size <= kLanesChunks * kBLAKE3Chunk) return false;
         l.alone = true;
     }
-    l.tree.Update(blocks, count * kBLAKE3Block, ways_());
-    return count;
+    // The tree holds the message's last block itself, until Finish.
+    l.tree.Update(bytes, size, ways_());
+    return true;
 }
 
 void BLAKE3Track::Compress(std::span<const std::size_t> lanes, std::size_t count) {
@@ -151,20 +152,54 @@ void BLAKE3Track::Compress(std::span<const std::size_t> lanes, std::size_t count
         table_.push_back(job);
     }
     FeedLanes(family_.Run(), separate_, table_, count);
+    joining_.clear();
     for (std::size_t lane : lanes) {
         Lane& l = lanes_[lane];
         if (l.last) {
-            // The value of the message's last chunk, which the root joins
-            // to the tree's; a message of one chunk has its root already.
-            if (!l.rooted) l.root = l.tree.Finish(l.cv.data(), ways_());
+            // The value of the message's last chunk, which the tree's values
+            // join into the root; a message of one chunk has its root.
+            if (!l.rooted) {
+                l.tree.PushLast(l.cv.data());
+                joining_.push_back(lane);
+            }
             continue;
         }
         l.blocks += static_cast<std::uint32_t>(count);
         if (l.blocks == kBLAKE3BlocksPerChunk) {
-            l.tree.PushChunk(l.cv.data(), ways_());
+            l.tree.PushChunk(l.cv.data());
             l.cv = starts_[lane % PerSlot()].key;
             l.blocks = 0;
+            if (l.tree.Joining()) joining_.push_back(lane);
         }
+    }
+    Join(joining_);
+}
+
+void BLAKE3Track::Join(std::vector<std::size_t>& joining) {
+    while (!joining.empty()) {
+        table_.clear();
+        for (std::size_t lane : joining) {
+            Lane& l = lanes_[lane];
+            l.parent = l.tree.Top();
+            std::copy(std::begin(l.parent.cv), std::end(l.parent.cv), l.parentCV.begin());
+            table_.push_back({l.parentCV.data(), l.parent.block, l.parent.counter, l.parent.flags, 0,
+                              l.tree.IsRoot() ? engines::kBLAKE3Root : 0, l.parent.length});
+        }
+        FeedLanes(family_.Run(), separate_, table_, 1);
+        std::size_t kept = 0;
+        for (std::size_t lane : joining) {
+            Lane& l = lanes_[lane];
+            if (l.tree.IsRoot()) {
+                // The root's output words, and the root for a longer output.
+                l.root = l.parent;
+                l.cv = l.parentCV;
+                l.rooted = true;
+                continue;
+            }
+            l.tree.Joined(l.parentCV.data());
+            if (l.tree.Joining()) joining[kept++] = lane;
+        }
+        joining.resize(kept);
     }
 }
 

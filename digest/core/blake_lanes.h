@@ -76,13 +76,15 @@ extern template class BLAKE2Track<std::uint64_t>;
 // BLAKE3. A message of a few chunks goes through the lanes one chunk after
 // another, each chunk's blocks in its lane (a run never crosses a chunk:
 // Track::Rules::segment), the values of its whole chunks onto its own tree's
-// stack; a message of one chunk has its root compressed in the lanes too. A
-// lane that has more than kLanesChunks chunks of its message at hand, between
-// chunks, hashes the rest of the message through its tree alone (chunks side
-// by side within the message), as the unit does.
+// stack, whose parents and root are compressed in the lanes too, beside the
+// other lanes' parents. A lane that has more than kLanesChunks chunks of its
+// message at hand, between chunks, hashes the rest of the message through
+// its tree alone (chunks side by side within the message), as the unit
+// does.
 class BLAKE3Track final : public Track {
 public:
-    // The most chunks at hand with which a message stays in the lanes.
+    // The most bytes at hand, in chunks, with which a message stays in the
+    // lanes.
     static constexpr std::size_t kLanesChunks = 8;
 
     // A state's start: the key words (the initial value, the key, or the key
@@ -120,19 +122,27 @@ private:
         std::uint32_t lastLength;
         std::array<std::uint8_t, 64> block;  // the last block, padded with zeros
         blake3::Node root;
+        // The parent being compressed, and its chaining value.
+        blake3::Node parent;
+        std::array<std::uint32_t, 8> parentCV;
     };
 
     void Reset(std::size_t lane) override;
     void Compress(std::span<const std::size_t> lanes, std::size_t count) override;
     void End(std::size_t lane, const std::uint8_t* tail, std::size_t size, std::uint64_t total) override;
-    std::size_t Direct(std::size_t lane, const std::uint8_t* blocks, std::size_t count) override;
+    bool Direct(std::size_t lane, const std::uint8_t* bytes, std::size_t size, bool last) override;
+    // Compresses the parents that the trees of `joining` want, those of all
+    // the lanes side by side, until none wants one.
+    void Join(std::vector<std::size_t>& joining);
 
     engines::Family<engines::BLAKE3Lanes>& family_;
     const engines::BLAKE3Lanes& separate_;
     blake3::Ways (*ways_)() noexcept;
     std::vector<Start> starts_;
     std::vector<Lane> lanes_;
-    std::vector<engines::BLAKE3Lane> table_;  // scratch of Compress
+    // Scratch of Compress.
+    std::vector<engines::BLAKE3Lane> table_;
+    std::vector<std::size_t> joining_;
 };
 
 }  // namespace digest::lanes

@@ -14,7 +14,7 @@ Track::Track(std::size_t slots, std::vector<std::size_t> blockSizes, Rules rules
     ready_.reserve(lanes_.size());
 }
 
-std::size_t Track::Direct(std::size_t, const std::uint8_t*, std::size_t) { return 0; }
+bool Track::Direct(std::size_t, const std::uint8_t*, std::size_t, bool) { return false; }
 
 void Track::Start(std::size_t slot) {
     for (std::size_t i = 0; i < PerSlot(); ++i) {
@@ -43,15 +43,13 @@ void Track::Settle(std::size_t lane) {
     const std::size_t block = blockSizes_[lane % PerSlot()];
     std::size_t at = static_cast<std::size_t>(l.consumed - window.offset);
     std::size_t left = window.size - at;
+    if (left != 0 && Direct(lane, window.data + at, left, window.last)) {
+        l.consumed += left;
+        at += left;
+        left = 0;
+    }
     // The whole blocks the lane may take now.
     std::size_t ready = !rules_.holdLast ? left / block : left == 0 ? 0 : (left - 1) / block;
-    if (ready != 0) {
-        const std::size_t direct = Direct(lane, window.data + at, ready);
-        l.consumed += direct * block;
-        at += direct * block;
-        left -= direct * block;
-        ready -= direct;
-    }
     if (ready != 0) {
         if (rules_.segment != 0) {
             ready = std::min(ready, (rules_.segment - static_cast<std::size_t>(l.consumed % rules_.segment)) / block);

@@ -100,15 +100,17 @@ protected:
     virtual void Compress(std::span<const std::size_t> lanes, std::size_t count) = 0;
     // The message bytes of a lane have ended with `size` bytes at `tail`
     // (fewer than a block; with holdLast its last block, 1 to a block of
-    // bytes, or none for an empty message), `total` bytes in all: SetRun()
-    // to its padding or last blocks, or keep the tail for the finish and
-    // return. The tail stays where it is until the slot's message is closed.
+    // bytes, or none for an empty message; none after Direct took them),
+    // `total` bytes in all: SetRun() to its padding or last blocks, or keep
+    // the tail for the finish and return. The tail stays where it is until
+    // the slot's message is closed.
     virtual void End(std::size_t lane, const std::uint8_t* tail, std::size_t size, std::uint64_t total) = 0;
-    // Offers a lane the `count` whole blocks at `blocks` that it may take
-    // now, to take at once outside the lanes (a long message that the
-    // track's unit hashes faster alone, BLAKE3's chunks side by side);
-    // returns how many of them it took, from the first. By default none.
-    virtual std::size_t Direct(std::size_t lane, const std::uint8_t* blocks, std::size_t count);
+    // Offers a lane the `size` bytes of its message at hand, at `bytes`
+    // (`last`: they end the message), to take at once outside the lanes: a
+    // long message that the track's unit hashes faster alone (BLAKE3's
+    // chunks side by side). Returns whether it took them all; by default it
+    // takes none.
+    virtual bool Direct(std::size_t lane, const std::uint8_t* bytes, std::size_t size, bool last);
 
     void SetRun(std::size_t lane, const std::uint8_t* blocks, std::size_t count);
     const std::uint8_t* Run(std::size_t lane) const { return lanes_[lane].run; }
