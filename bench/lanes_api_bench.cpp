@@ -10,7 +10,9 @@
 // lanes engine forced; "auto" for the automatic choice), into/<digest>/
 // <workload>/auto (MemoryLanes into the same results call after call),
 // single/<digest>/<workload>/<engine> (the unit's memory entry point per
-// message, the single-message engine forced), openssl/<digest>/<workload>.
+// message, the single-message engine forced), openssl/<digest>/<workload>
+// (none for BLAKE3). BLAKE3's single engines are those of its chunks side by
+// side.
 // The engines alone, without the scheduler, are in lanes_bench.cpp.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -22,6 +24,9 @@
 #include <vector>
 
 #include "bench_data.h"
+#include "digest/blake2.h"
+#include "digest/blake3.h"
+#include "digest/catalogue.h"
 #include "digest/engines/registry.h"
 #include "digest/lanes.h"
 #include "support/units.h"
@@ -66,6 +71,27 @@ const std::vector<Workload>& Workloads() {
     }();
     return workloads;
 }
+
+// The BLAKE units, one message at a time, as the descriptors of units.h
+// give the others: the family of their single-message engines (BLAKE3's
+// chunks side by side, what a message of a few chunks spends its time in)
+// and OpenSSL's name.
+template <digest::TBLAKE2HashSize Size>
+struct BLAKE2 {
+    static constexpr const char* kOpenSsl = Size == digest::TBLAKE2HashSize::BLAKE2b ? "BLAKE2B-512" : "BLAKE2S-256";
+    static engines::FamilyControl& Family() {
+        if (Size == digest::TBLAKE2HashSize::BLAKE2b) return engines::blake2b;
+        return engines::blake2s;
+    }
+    static digest::TBLAKE2Hash Memory(const void* p, std::size_t n) { return digest::MemoryBLAKE2(Size, p, n, 0); }
+};
+struct BLAKE3 {
+    static constexpr const char* kOpenSsl = nullptr;
+    static engines::FamilyControl& Family() { return engines::blake3Chunks; }
+    static digest::TBLAKE3Hash Memory(const void* p, std::size_t n) {
+        return digest::MemoryBLAKE3(digest::TBLAKE3Mode::Hash, p, n, 0);
+    }
+};
 
 // A digest that stands for its lanes family.
 struct Row {
@@ -115,6 +141,7 @@ void RegisterDigest(const Row& row) {
                 })
                 ->Unit(benchmark::kMillisecond);
         }
+        if (U::kOpenSsl == nullptr) continue;
         benchmark::RegisterBenchmark(("openssl/" + suffix).c_str(), [&workload](benchmark::State& state) {
             const EVP_MD* md = EVP_get_digestbyname(U::kOpenSsl);
             EVP_MD_CTX* context = EVP_MD_CTX_new();
@@ -142,6 +169,9 @@ const std::vector<Row>& Rows() {
         all.push_back({"SHA512", digest::TMultiSet().AddSHA2(digest::TSHA2HashSize::sha512), &engines::sha512Lanes});
         all.push_back({"SHA3_256", digest::TMultiSet().AddSHA3(digest::TKeccakHashSize::SHA3_256, 0),
                        &engines::keccakSponges});
+        all.push_back({"BLAKE2b", digest::TMultiSet().Add(*digest::FindDigest("blake2b"), 0), &engines::blake2bLanes});
+        all.push_back({"BLAKE2s", digest::TMultiSet().Add(*digest::FindDigest("blake2s"), 0), &engines::blake2sLanes});
+        all.push_back({"BLAKE3", digest::TMultiSet().Add(*digest::FindDigest("blake3"), 0), &engines::blake3Lanes});
         return all;
     }();
     return rows;
@@ -153,6 +183,9 @@ const bool kRegistered = [] {
     RegisterDigest<units::SHA2<units::S2::sha256>>(Rows()[2]);
     RegisterDigest<units::SHA2<units::S2::sha512>>(Rows()[3]);
     RegisterDigest<units::SHA3<units::S3::SHA3_256>>(Rows()[4]);
+    RegisterDigest<BLAKE2<digest::TBLAKE2HashSize::BLAKE2b>>(Rows()[5]);
+    RegisterDigest<BLAKE2<digest::TBLAKE2HashSize::BLAKE2s>>(Rows()[6]);
+    RegisterDigest<BLAKE3>(Rows()[7]);
     return true;
 }();
 

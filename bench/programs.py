@@ -29,7 +29,9 @@ entry points through bench/checksum_file beside cksum, rhash, openssl dgst
 
 runs the BLAKE table (see blake_table below): the file entry points of the
 BLAKE2 and BLAKE3 units through bench/blake_file beside b3sum, b2sum and
-openssl dgst, on a cached 1 GiB file and on 5,000 cached files of 4 KiB.
+openssl dgst, on a cached 1 GiB file and on 5,000 cached files of 4 KiB, and
+the 5,000 files through the lanes (bench/lanes_file); "blake-files" runs the
+rows of the 5,000 files alone.
 """
 import os
 import resource
@@ -187,12 +189,13 @@ def sm3_crc_table():
     print_table("SM3 and the checksums", rows)
 
 
-def blake_table():
+def blake_table(files_only=False):
     """BLAKE2 and BLAKE3 through their units' file entry points (blake_file,
-    one file after another; digestsum does not know them yet) beside the
-    programs people use for them."""
+    one file after another) and many small files through the lanes
+    (lanes_file, FileLanes), beside the programs people use for them; with
+    files_only, the rows of many small files alone."""
     ours = os.path.abspath(f"{build}/bench/blake_file")
-    big = cached_file("/tmp/digest-programs-1GiB", 1 << 30)
+    lanes = os.path.abspath(f"{build}/bench/lanes_file")
     tree = "/tmp/digest-programs-5000x4KiB"
     os.makedirs(tree, exist_ok=True)
     names = [f"f{i:04}" for i in range(5000)]
@@ -202,23 +205,32 @@ def blake_table():
                 out.write(os.urandom(4 << 10))
         cached_file(f"{tree}/{name}", 4 << 10)
     rows = [
-        ("BLAKE3 1 GiB, 1 thread", [[ours, "blake3", "1", big]], [["b3sum", "--num-threads", "1", big]], None),
-        ("BLAKE3 1 GiB, 2 threads", [[ours, "blake3", "2", big]], [["b3sum", big]], None),
-        ("BLAKE2b 1 GiB", [[ours, "blake2b", "1", big]], [["openssl", "dgst", "-blake2b512", big]], None),
-        ("BLAKE2b 1 GiB, b2sum", [[ours, "blake2b", "1", big]], [["b2sum", big]], None),
-        ("BLAKE2s 1 GiB", [[ours, "blake2s", "1", big]], [["openssl", "dgst", "-blake2s256", big]], None),
         ("BLAKE3 5,000 x 4 KiB, 1 thread", [[ours, "blake3", "1"] + names],
          [["b3sum", "--num-threads", "1"] + names], tree),
         ("BLAKE2b 5,000 x 4 KiB", [[ours, "blake2b", "1"] + names], [["b2sum"] + names], tree),
+        ("BLAKE3 5,000 x 4 KiB, lanes, 1 thr", [[lanes, "blake3", "1"] + names],
+         [["b3sum", "--num-threads", "1"] + names], tree),
+        ("BLAKE2b 5,000 x 4 KiB, lanes", [[lanes, "blake2b", "1"] + names], [["b2sum"] + names], tree),
+        ("BLAKE2s 5,000 x 4 KiB, lanes", [[lanes, "blake2s", "1"] + names],
+         [["openssl", "dgst", "-blake2s256"] + names], tree),
     ]
+    if not files_only:
+        big = cached_file("/tmp/digest-programs-1GiB", 1 << 30)
+        rows = [
+            ("BLAKE3 1 GiB, 1 thread", [[ours, "blake3", "1", big]], [["b3sum", "--num-threads", "1", big]], None),
+            ("BLAKE3 1 GiB, 2 threads", [[ours, "blake3", "2", big]], [["b3sum", big]], None),
+            ("BLAKE2b 1 GiB", [[ours, "blake2b", "1", big]], [["openssl", "dgst", "-blake2b512", big]], None),
+            ("BLAKE2b 1 GiB, b2sum", [[ours, "blake2b", "1", big]], [["b2sum", big]], None),
+            ("BLAKE2s 1 GiB", [[ours, "blake2s", "1", big]], [["openssl", "dgst", "-blake2s256", big]], None),
+        ] + rows
     print_table("BLAKE file entry points", rows)
 
 
 if len(sys.argv) > 3 and sys.argv[3] == "sm3-crc":
     sm3_crc_table()
     sys.exit(0)
-if len(sys.argv) > 3 and sys.argv[3] == "blake":
-    blake_table()
+if len(sys.argv) > 3 and sys.argv[3] in ("blake", "blake-files"):
+    blake_table(files_only=sys.argv[3] == "blake-files")
     sys.exit(0)
 if len(sys.argv) > 3 and sys.argv[3] == "digestsum-lanes":
     lanes_table()
