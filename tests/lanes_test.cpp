@@ -190,13 +190,13 @@ TEST(Lanes, FilesAcrossTheReadPieces) {
 
 // BLAKE2 and BLAKE3, whose lanes hold a message's last block until the
 // message ends and BLAKE3's a chunk's flags: lengths at their blocks and
-// chunks, and past the most chunks a BLAKE3 message takes in the lanes (8,
-// then its tree), each alone and together, one length after another and all
+// chunks, and about the chunks with which a BLAKE3 message leaves the lanes
+// for its tree (16), each alone and together, one length after another and all
 // mixed, from memory and from files, on one thread and on three.
 TEST(Lanes, BLAKEAtTheBlockAndChunkEdges) {
     const std::size_t lengths[] = {0,    1,    2,    63,   64,   65,   127,  128,  129,   1023,  1024, 1025,
                                    1088, 2047, 2048, 2049, 3072, 4095, 4096, 4097, 8191,  8192,  8193, 8256,
-                                   8257, 8320, 9216, 9217, 16384, 16385, 70000, 131072, 131073, 300000};
+                                   8257, 8320, 9216, 9217, 16383, 16384, 16385, 70000, 131072, 131073, 300000};
     std::vector<std::string> messages;
     for (std::size_t length : lengths) messages.push_back(RandomBytes(length));
     std::vector<std::string> mixed;

@@ -62,11 +62,11 @@ private:
     std::vector<std::size_t> index_, read_;
 };
 
-// Lengths at the blocks (64, 128) and chunks (1024) and past BLAKE3's most
-// chunks in the lanes, each twice, mixed.
+// Lengths at the blocks (64, 128) and chunks (1024) and about the chunks
+// with which a BLAKE3 message leaves the lanes (16), each twice, mixed.
 std::vector<std::string> EdgeMessages() {
     const std::size_t lengths[] = {0,    1,    63,   64,   65,   127,  128,  129,  200,  1023,  1024,
-                                   1025, 2048, 3000, 4096, 8192, 8256, 8257, 9000, 20000, 70000};
+                                   1025, 2048, 3000, 4096, 8192, 9000, 16383, 16384, 20000, 70000};
     std::vector<std::string> messages;
     for (int round = 0; round < 2; ++round) {
         for (std::size_t length : lengths) messages.push_back(RandomBytes(length));
@@ -184,7 +184,7 @@ TEST_P(BLAKETrack, KeyedStatesInWindowsOfAnySizeGiveTheUnitsValues) {
     // Whole messages, windows of at most a few bytes, of up to a few blocks,
     // of up to a few chunks, and of up to more chunks than BLAKE3 keeps in
     // the lanes (a message that begins in the lanes and goes on alone).
-    for (std::size_t most : {0, 3, 300, 5000, 20000}) {
+    for (std::size_t most : {0, 3, 300, 5000, 40000}) {
         ExpectBLAKE2Keyed(TBLAKE2HashSize::BLAKE2b, engines::blake2bLanes, engines::blake2bLanesSeparate, most);
         ExpectBLAKE2Keyed(TBLAKE2HashSize::BLAKE2s, engines::blake2sLanes, engines::blake2sLanesSeparate, most);
         ExpectBLAKE3Keyed(most);

@@ -129,7 +129,7 @@ void BLAKE3Track::Reset(std::size_t lane) {
 bool BLAKE3Track::Direct(std::size_t lane, const std::uint8_t* bytes, std::size_t size, bool) {
     Lane& l = lanes_[lane];
     if (!l.alone) {
-        if (l.blocks != 0 || size <= kLanesChunks * kBLAKE3Chunk) return false;
+        if (l.blocks != 0 || size < kAloneChunks * kBLAKE3Chunk) return false;
         l.alone = true;
     }
     // The tree holds the message's last block itself, until Finish.

@@ -77,15 +77,15 @@ extern template class BLAKE2Track<std::uint64_t>;
 // another, each chunk's blocks in its lane (a run never crosses a chunk:
 // Track::Rules::segment), the values of its whole chunks onto its own tree's
 // stack, whose parents and root are compressed in the lanes too, beside the
-// other lanes' parents. A lane that has more than kLanesChunks chunks of its
-// message at hand, between chunks, hashes the rest of the message through
+// other lanes' parents. A lane that has kAloneChunks chunks of its message
+// at hand or more, between chunks, hashes the rest of the message through
 // its tree alone (chunks side by side within the message), as the unit
 // does.
 class BLAKE3Track final : public Track {
 public:
-    // The most bytes at hand, in chunks, with which a message stays in the
-    // lanes.
-    static constexpr std::size_t kLanesChunks = 8;
+    // The chunks at hand with which a message leaves the lanes for its
+    // tree: as many as the widest chunks engine takes side by side.
+    static constexpr std::size_t kAloneChunks = 16;
 
     // A state's start: the key words (the initial value, the key, or the key
     // derived from a context) and the flags of its mode.
