@@ -213,6 +213,10 @@ def blake_table(files_only=False):
         ("BLAKE2b 5,000 x 4 KiB, lanes", [[lanes, "blake2b", "1"] + names], [["b2sum"] + names], tree),
         ("BLAKE2s 5,000 x 4 KiB, lanes", [[lanes, "blake2s", "1"] + names],
          [["openssl", "dgst", "-blake2s256"] + names], tree),
+        # The floor of the lanes rows: the same files, opened, read and
+        # printed the same way, with a digest that costs next to nothing.
+        ("sysv 5,000 x 4 KiB, lanes (floor)", [[lanes, "sysv", "1"] + names],
+         [["b3sum", "--num-threads", "1"] + names], tree),
     ]
     if not files_only:
         big = cached_file("/tmp/digest-programs-1GiB", 1 << 30)
