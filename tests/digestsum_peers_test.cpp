@@ -43,7 +43,7 @@ bool Installed(const std::string& tool) { return Peer(tool, {"--version"}).statu
 // Python's lines for the files `names`: `line` a Python expression of the
 // file's bytes `d` and its name `n` (bytes) giving the line's bytes.
 ProcessResult PythonLines(const std::string& line, const std::vector<std::string>& names,
-                          const std::string& imports = "hashlib, zlib") {
+                          const std::string& imports = "base64, hashlib, zlib") {
     std::vector<std::string> args{"-c", "import os, sys, " + imports +
                                             "\n"
                                             "for name in sys.argv[1:]:\n"
@@ -131,6 +131,7 @@ TEST_F(DigestsumPeers, WritesTheLinesOfThePeers) {
         {{"-a", "crc", "--tag"}, {{"cksum", "--tag"}}, true},
         {{"-a", "crc", "--untagged", "-b"}, {{"cksum", "--untagged"}}, true},
         {{"-a", "crc", "-z"}, {{"cksum", "-z"}}, true},
+        {{"-a", "crc", "--base64"}, {{"cksum"}}, true},
         {{"-a", "sysv"}, {{"cksum", "-a", "sysv"}}, true},
         {{"-a", "sysv", "--tag"}, {{"sum", "-s"}}, true},
         {{"-a", "sysv", "-z"}, {{"cksum", "-a", "sysv", "-z"}}, true},
@@ -172,7 +173,13 @@ TEST_F(DigestsumPeers, WritesTheValuesOfPython) {
         {{"-a", "blake2s"}, "hashlib.blake2s(d).hexdigest().encode() + b'  ' + n + b'\\n'", false},
         {{"-a", "blake2b", "-l", "160"}, "hashlib.blake2b(d, digest_size=20).hexdigest().encode() + b'  ' + n + b'\\n'",
          false},
+        {{"-a", "blake2b", "--base64"}, "base64.b64encode(hashlib.blake2b(d).digest()) + b'  ' + n + b'\\n'", false},
+        {{"-a", "blake2s", "-l", "80", "--base64", "--tag"},
+         "b'BLAKE2s-80 (' + n + b') = ' + base64.b64encode(hashlib.blake2s(d, digest_size=10).digest()) + b'\\n'",
+         false},
         {{"-a", "crc32b"}, "b'%d %d %s\\n' % (zlib.crc32(d), len(d), n)", true},
+        // --base64 is about digests: a checksum keeps its tool's text.
+        {{"-a", "crc32b", "--base64"}, "b'%d %d %s\\n' % (zlib.crc32(d), len(d), n)", true},
         {{"-a", "crc32b", "--tag"}, "b'%d %d %s\\n' % (zlib.crc32(d), len(d), n)", true},
         {{"-a", "crc32b", "-z"}, "b'%d %d %s\\0' % (zlib.crc32(d), len(d), n)", true},
     };
@@ -405,4 +412,47 @@ TEST_F(DigestsumPeers, ListsAreCheckedByThePeers) {
         }
         EXPECT_EQ(checked.out, expected) << label;
     }
+}
+
+// --raw: a digest's bytes alone; a checksum's value alone, most significant
+// byte first, 4 bytes of a CRC and 2 of a sum (as current cksum --raw
+// writes them; 9.1 has no --raw).
+TEST_F(DigestsumPeers, WritesTheRawValueOfOneInput) {
+    // The hexadecimal digits of a peer's line, as bytes.
+    const auto bytes = [](const std::string& line) {
+        const std::string hex = line.substr(0, line.find(' '));
+        std::string raw;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+            raw += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        }
+        return raw;
+    };
+    // The first word of a peer's line, a decimal value, as `width` bytes.
+    const auto value = [](const std::string& line, int width) {
+        const unsigned long number = std::stoul(line.substr(0, line.find(' ')));
+        std::string raw;
+        for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) raw += static_cast<char>(number >> shift & 0xFF);
+        return raw;
+    };
+    const struct {
+        std::vector<std::string> ours;
+        std::string out;
+    } cases[] = {
+        {{"-a", "crc"}, value(Peer("cksum", {"plain"}).out, 4)},
+        {{"-a", "sysv"}, value(Peer("sum", {"-s", "plain"}).out, 2)},
+        {{"-a", "bsd"}, value(Peer("sum", {"-r", "plain"}).out, 2)},
+        {{"-a", "crc32b"}, value(PythonLines("b'%d ' % zlib.crc32(d)", {"plain"}).out, 4)},
+        {{"-a", "crc32c"}, bytes(Peer("rhash", {"--crc32c", "--simple", "plain"}).out)},
+        {{"-a", "blake3", "-l", "64"}, Peer("b3sum", {"--raw", "-l", "8", "plain"}).out},
+        {{"-a", "blake2b", "-l", "256"}, bytes(Peer("b2sum", {"-l", "256", "plain"}).out)},
+        {{"-a", "sm3", "--tag"}, bytes(Peer("openssl", {"dgst", "-r", "-sm3", "plain"}).out)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.out.empty()) << c.ours[1];
+        ExpectSame(RunDigestsum(With(c.ours, {"--raw", "plain"})), {c.out, "", 0}, c.ours[1]);
+    }
+    // crc32c, written as a digest, in base64 too.
+    const std::string crc32c = bytes(Peer("rhash", {"--crc32c", "--simple", "plain"}).out);
+    ExpectSame(RunDigestsum({"-a", "crc32c", "--base64", "plain"}),
+               {Peer("base64", {"-w0"}, crc32c).out + "  plain\n", "", 0}, "crc32c --base64");
 }
