@@ -12,7 +12,7 @@ namespace {
 // A state's key: the function and the length (0: the longest).
 std::uint32_t Key(const TMultiRequest& request) { return request.Digest->Variant << 16 | request.HashBits; }
 
-struct Ops {
+struct BLAKE2Ops {
     using Context = TBLAKE2ContextRecord;
     static Context Start(std::uint32_t key) {
         return {InitialBLAKE2State(static_cast<TBLAKE2HashSize>(key >> 16), key & 0xFFFF), 0, {}};
@@ -32,6 +32,6 @@ struct Ops {
 
 }  // namespace
 
-constexpr TDigestSteps kBLAKE2Steps = steps::ContextSteps<Ops>::Steps(Key);
+constexpr TDigestSteps kBLAKE2Steps = steps::ContextSteps<BLAKE2Ops>::Steps(Key);
 
 }  // namespace digest

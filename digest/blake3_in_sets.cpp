@@ -9,7 +9,7 @@ namespace {
 
 std::uint32_t Key(const TMultiRequest& request) { return request.HashBits; }
 
-struct Ops {
+struct BLAKE3Ops {
     // The unit's context, copied as a whole.
     struct Context {
         TBLAKE3Context context;
@@ -35,6 +35,6 @@ struct Ops {
 
 }  // namespace
 
-constexpr TDigestSteps kBLAKE3Steps = steps::ContextSteps<Ops>::Steps(Key);
+constexpr TDigestSteps kBLAKE3Steps = steps::ContextSteps<BLAKE3Ops>::Steps(Key);
 
 }  // namespace digest

@@ -111,6 +111,10 @@ inline std::uint32_t OneState(const TMultiRequest&) { return 0; }
 //   static TMultiValue Finish(const Context&, const TMultiRequest&);
 //                          the request's value, the state left as it was
 //   static constexpr std::size_t kWidth;   messages side by side in the lanes
+// Each unit's Ops has a name of its own in the library, unnamed namespace
+// or not: the one pass finds a unit's group by its type (State::Own), and
+// clang's runtime tells such types apart by their names alone, so two
+// units' "Ops" would share one group.
 template <class Ops>
 struct ContextSteps {
     using Context = typename Ops::Context;
