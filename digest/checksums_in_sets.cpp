@@ -9,7 +9,7 @@ namespace {
 
 std::uint32_t Key(const TMultiRequest& request) { return request.Digest->Variant; }
 
-struct Ops {
+struct ChecksumOps {
     struct Context {
         TChecksumKind kind;
         checksum::State state;
@@ -29,6 +29,6 @@ struct Ops {
 
 }  // namespace
 
-constexpr TDigestSteps kChecksumSteps = steps::ContextSteps<Ops>::Steps(Key);
+constexpr TDigestSteps kChecksumSteps = steps::ContextSteps<ChecksumOps>::Steps(Key);
 
 }  // namespace digest

@@ -18,7 +18,8 @@ std::optional<std::uint32_t> ParseBits(std::string_view text) {
 }
 
 // `tag` as a row's own tag (or OpenSSL name), or as a variable-length row's
-// followed by "-<bits>".
+// followed by "-<bits>", at most the row's longest ("BLAKE2b-1024" names
+// nothing).
 template <class NameOf>
 std::optional<TAlgorithm> Lookup(std::string_view tag, NameOf nameOf) {
     for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
@@ -30,6 +31,7 @@ std::optional<TAlgorithm> Lookup(std::string_view tag, NameOf nameOf) {
     if (!bits) return std::nullopt;
     for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
         if (row.Variable() && !nameOf(row).empty() && nameOf(row) == tag.substr(0, dash)) {
+            if (!LengthFits(row, *bits)) return std::nullopt;
             return TAlgorithm{&row, *bits};
         }
     }

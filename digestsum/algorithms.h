@@ -31,6 +31,12 @@ struct TAlgorithm {
 // The longest variable-length output digestsum writes, in bits.
 inline constexpr std::uint32_t kMaxVariableBits = 65536;
 
+// Whether a variable-length digest can be `bits` long: at most its longest
+// (BLAKE2b 512 bits), or kMaxVariableBits where its output goes on.
+constexpr bool LengthFits(const digest::TDigestInfo& row, std::uint32_t bits) {
+    return bits <= (row.MaxBits != 0 ? row.MaxBits : kMaxVariableBits);
+}
+
 // Every name -a takes, in the catalogue's order, then the families.
 std::vector<std::string_view> AlgorithmNames();
 

@@ -68,7 +68,9 @@ void AddCandidates(const TAlgorithm& algorithm, bool lengthGiven, std::string_vi
         candidates.push_back(algorithm);
         return;
     }
-    for (const std::uint32_t bits : VariableLengths(text)) candidates.push_back({algorithm.Info, bits});
+    for (const std::uint32_t bits : VariableLengths(text)) {
+        if (LengthFits(*algorithm.Info, bits)) candidates.push_back({algorithm.Info, bits});
+    }
 }
 
 struct TDecoded {

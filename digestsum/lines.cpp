@@ -110,6 +110,12 @@ void AppendDigestLine(std::string& out, const TLineFormat& format, const std::st
     out += format.Zero ? '\0' : '\n';
 }
 
+void AppendToolLine(std::string& out, bool zero, const std::string& text, const std::optional<std::string>& name) {
+    out += text;
+    if (name) out.append(1, ' ').append(*name);
+    out += zero ? '\0' : '\n';
+}
+
 void AppendCheckResult(std::string& out, const std::string& name, const char* result) {
     if (name.find('\n') != std::string::npos) {
         out += '\\';

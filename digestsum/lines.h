@@ -24,6 +24,13 @@ struct TLineFormat {
 void AppendDigestLine(std::string& out, const TLineFormat& format, const std::string& tag,
                       const std::vector<unsigned char>& digest, const std::string& name);
 
+// A checksum's line as cksum and sum write it appended to `out`: the text
+// its tool shows ("1219131554 3", "16556     1"), then a space and the name
+// when there is one (none for standard input read because no file was
+// given), ended by '\n' or '\0'. The name is written as it is, newlines
+// and all, as cksum 9.1 writes it.
+void AppendToolLine(std::string& out, bool zero, const std::string& text, const std::optional<std::string>& name);
+
 // "NAME: RESULT" appended to `out`. As md5sum -c writes it, a name holding a
 // newline is escaped (with its backslashes and carriage returns); any other
 // is written as it is.

@@ -17,8 +17,9 @@ namespace {
 // catalogue says.
 constexpr const char* kUsageText =
     "Usage: digestsum [OPTION]... [FILE]...\n"
-    "Print or check message digests (MD5, SHA-1, SHA-2, SHA-3, SHAKE, Keccak),\n"
-    "every digest of a file computed in one read.\n"
+    "Print or check message digests (MD5, SHA-1, SHA-2, SHA-3, SHAKE, Keccak,\n"
+    "SM3, BLAKE2, BLAKE3) and checksums (CRC-32s, sum's), every digest of a file\n"
+    "computed in one read.\n"
     "\n"
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
@@ -27,12 +28,14 @@ constexpr const char* kUsageText =
     "                          may be repeated. See ALGORITHMS below\n"
     "      --all             all {ALL} digests\n"
     "  -l, --length=BITS     output length of a variable-length digest (a\n"
-    "                          multiple of 8), or the size of a family\n"
-    "                          (when checking, by default each line's own)\n"
+    "                          multiple of 8, at most its longest), or the size\n"
+    "                          of a family (when checking, by default each\n"
+    "                          line's own)\n"
     "  -b, --binary          read in binary mode (marks lines with '*')\n"
     "  -t, --text            read in text mode (default)\n"
     "      --tag             create BSD-style lines (the default with several\n"
-    "                          digests)\n"
+    "                          digests; the checksums of cksum and sum keep\n"
+    "                          their own lines)\n"
     "      --untagged        create GNU-style lines (one digest only)\n"
     "  -z, --zero            end each output line with NUL, not newline,\n"
     "                          and disable file name escaping\n"
@@ -60,7 +63,8 @@ constexpr const char* kUsageText =
     "{ALGORITHMS}\n"
     "\n"
     "When checking, the lists may hold lines written by digestsum, md5sum,\n"
-    "sha*sum and cksum (with or without --tag) and by 'openssl dgst'.\n";
+    "sha*sum, b2sum, cksum (with or without --tag), b3sum (with -a blake3),\n"
+    "'rhash --bsd' and 'openssl dgst'.\n";
 
 constexpr const char* kVersionText =
     "digestsum 1.0\n"
@@ -160,6 +164,17 @@ std::string JoinNames(const std::vector<std::string_view>& names) {
     return text;
 }
 
+// The checksums that check mode refuses, "bsd,sysv,crc,crc32b".
+std::string ToolTextNames() {
+    std::string names;
+    for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
+        if (!row.ToolText) continue;
+        if (!names.empty()) names += ',';
+        names += row.Name;
+    }
+    return names;
+}
+
 // The words of `text` filled into lines of at most 72 characters, the lines
 // after the first indented by two.
 std::string Filled(const std::string& text) {
@@ -186,7 +201,8 @@ std::string UsageText() {
     std::string algorithms = "ALGORITHMS:";
     for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
         algorithms.append(" ").append(row.Name);
-        if (row.Variable()) algorithms += " (variable length)";
+        if (row.Variable() && row.MaxBits != 0) algorithms += " (up to " + std::to_string(row.MaxBits) + " bits)";
+        else if (row.Variable()) algorithms += " (variable length)";
     }
     const std::vector<std::string_view> families = Families();
     algorithms += ", and " + JoinNames(families) + " with --length.";
@@ -254,6 +270,12 @@ int ResolveAlgorithms(const TWritten& written, bool check, TOptions& options, st
         }
         const digest::TDigestInfo* row = digest::FindDigest(name);
         if (row == nullptr) return InvalidAlgorithm(err, name);
+        // As b2sum and cksum refuse BLAKE2b beyond 512 bits.
+        if (row->Variable() && bits && row->MaxBits != 0 && *bits > row->MaxBits) {
+            return InvalidLength(err, *written.length,
+                                 "maximum digest length for " + Quote(row->Tag) + " is " +
+                                     std::to_string(row->MaxBits) + " bits");
+        }
         if (row->Variable() && bits) lengthUsed = true;
         options.Algorithms.push_back({row, row->Variable() && bits ? *bits : row->DefaultBits});
     }
@@ -267,6 +289,16 @@ int ResolveAlgorithms(const TWritten& written, bool check, TOptions& options, st
 // The conflicts of check mode and of the output options; 0 or the status.
 int CheckConflicts(const TWritten& written, TOptions& options, std::FILE* err) {
     if (options.Check) {
+        // cksum checks no list of its own checksums' lines: they are not
+        // digests of their files alone (crc counts the bytes too), and its
+        // lines of them have no tag to read them by.
+        for (const TAlgorithm& algorithm : options.Algorithms) {
+            if (algorithm.Info->ToolText) {
+                std::fprintf(err, "%s: --check is not supported with --algorithm={%s}\n", kProgramName,
+                             ToolTextNames().c_str());
+                return kExitFailure;
+            }
+        }
         // --untagged is taken and ignored, as md5sum takes it.
         if (written.tagged == true) return UsageError(err, "the --tag option is meaningless when verifying checksums");
         if (written.binary || written.text) {
@@ -299,9 +331,10 @@ int CheckConflicts(const TWritten& written, TOptions& options, std::FILE* err) {
         return UsageError(err, "--tag does not support --text mode");
     }
     if (options.Tagged) {
-        // A tag must read back as the digest that wrote it.
+        // A tag must read back as the digest that wrote it. The checksums
+        // write their tools' lines, tagged or not, as cksum does.
         for (const TAlgorithm& algorithm : options.Algorithms) {
-            if (AlgorithmOfTag(algorithm.Tag()) != algorithm) {
+            if (!algorithm.Info->ToolText && AlgorithmOfTag(algorithm.Tag()) != algorithm) {
                 return UsageError(err, "the tag of " + std::string(algorithm.Info->Name) + " at " +
                                            std::to_string(algorithm.Bits) + " bits would name " +
                                            std::string(AlgorithmOfTag(algorithm.Tag())->Info->Name) +
@@ -374,7 +407,8 @@ TParsed ParseOptions(int argc, char* const argv[], std::FILE* out, std::FILE* er
     if (const int status = ResolveAlgorithms(written, options.Check, options, err)) return {std::nullopt, status};
     if (const int status = CheckConflicts(written, options, err)) return {std::nullopt, status};
     for (int i = ::optind; i < argc; ++i) options.Files.emplace_back(words[i]);
-    if (options.Files.empty()) options.Files.emplace_back(kStandardInputOperand);
+    options.NoOperands = options.Files.empty();
+    if (options.NoOperands) options.Files.emplace_back(kStandardInputOperand);
     // --raw writes one digest of one file: a folder walked stands for many.
     if (options.Raw && (options.Files.size() > 1 || options.Recursive)) {
         std::fprintf(err, "%s: the --raw option is not supported with multiple files\n", kProgramName);

@@ -39,6 +39,9 @@ struct TOptions {
     unsigned Threads = 1;
     TProgressMode Progress = TProgressMode::Auto;
     std::vector<std::string> Files;  // the operands; "-" alone when none
+    // No operand was given: standard input stands in for one, and the
+    // checksums' lines (cksum's "1219131554 3") then name no file.
+    bool NoOperands = false;
 };
 
 // The outcome of reading the command line: the options to run with, or the

@@ -2,6 +2,7 @@
 // operands (and of the sorted folder walk of --recursive).
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "digestsum/lines.h"
 #include "digestsum/platform.h"
@@ -101,11 +102,21 @@ void PrintDigests(TRun& run) {
                 return true;
             }
             std::string lines;
+            // cksum names no file when it reads standard input for want of
+            // one.
+            const std::optional<std::string> toolName =
+                job.StandardInput && options.NoOperands ? std::nullopt : std::optional<std::string>(job.Name);
             for (std::size_t i = 0; i < outcome.Values.size(); ++i) {
                 const std::vector<std::uint8_t> digest = digest::MultiBytes(outcome.Values[i]);
-                // --raw: the digest's bytes alone.
-                if (options.Raw) lines.append(digest.begin(), digest.end());
-                else AppendDigestLine(lines, format, tags[i], digest, job.Name);
+                // --raw: the digest's bytes alone (a checksum's value, most
+                // significant byte first).
+                if (options.Raw) {
+                    lines.append(digest.begin(), digest.end());
+                } else if (options.Algorithms[i].Info->ToolText) {
+                    AppendToolLine(lines, options.Zero, digest::MultiToStr(outcome.Values[i]), toolName);
+                } else {
+                    AppendDigestLine(lines, format, tags[i], digest, job.Name);
+                }
             }
             run.Write(lines);
             return run.OutputWritten();

@@ -1,18 +1,25 @@
 // Differential target: one message through every entry point of one
 // algorithm (one-shot, block-wise, stream, file, incremental), with split
-// points, stream positions, counts and, for the Keccak family, output
-// lengths taken from the input. All of them must agree with each other and
-// with an outside oracle: OpenSSL's libcrypto where it has the algorithm,
-// the reference Keccak sponge (tests/support/reference_keccak.h) for the
-// Keccak submission variants and Keccak_b, which OpenSSL lacks.
+// points, stream positions, counts and, for the Keccak family and BLAKE,
+// output lengths (and BLAKE's keys, modes and threads) taken from the input.
+// All of them must agree with each other and with an outside oracle:
+// OpenSSL's libcrypto where it has the algorithm (SM3 and BLAKE2 at its full
+// length among them), the reference Keccak sponge
+// (tests/support/reference_keccak.h) for the Keccak submission variants and
+// Keccak_b, which OpenSSL lacks, libb2 for BLAKE2 at every length and key,
+// zlib's crc32 for CRC32B, and references of the other checksums computed a
+// bit at a time from their definitions. BLAKE3 has no library oracle here:
+// its entry points (the tree over threads among them) must agree, at the
+// length asked for (b3sum and the authors' vectors judge the unit in the
+// test suite).
 //
 // The same input also drives, independently of the algorithm chosen:
 //  - the named-file stream (digest::TFileStream) over a file in memory,
 //    with random request sizes and repositionings, so that its read-ahead
 //    buffer is filled, drained and skipped in every way; the bytes it
 //    delivers and its positions are compared with the file's;
-//  - the one-pass digests (digest/multi.h): a random set of the nineteen
-//    (duplicates and random output lengths included) over the message in
+//  - the one-pass digests (digest/multi.h): a random set of the catalogue's
+//    digests (duplicates and random output lengths included) over the message in
 //    one of its forms (from memory, stream or file, with threads or not,
 //    piece by piece), with a random usable engine of every fused engine
 //    family forced, each value compared with its unit's own entry point;
@@ -38,17 +45,20 @@
 // from the end of the input), the message last, at most kMaxMessage bytes.
 // An input too short for its control values reads them as 0: an ordinary
 // message, never a long one.
+#include <blake2.h>  // libb2, the oracle of BLAKE2
 #include <fuzzer/FuzzedDataProvider.h>
 #include <openssl/evp.h>
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <string>
@@ -66,10 +76,12 @@
 #include "digest/sha2.h"
 #include "digest/sha3.h"
 #include "digest/stream.h"
+#include "support/blake_units.h"
 #include "support/memory_stream.h"
 #include "support/multi_oracle.h"
 #include "support/reference_keccak.h"
 #include "support/replaced_new.h"
+#include "support/sm3_crc_units.h"
 #include "support/units.h"
 
 // ---- The pool of large blocks ----------------------------------------------
@@ -105,23 +117,33 @@ namespace replaced_new {
 
 void* Allocate(std::size_t size) noexcept {
     if (size < kPooledFrom) return std::malloc(size != 0 ? size : 1);
+    // A size no power of two holds goes to the allocator, which reports it.
+    if (size > std::numeric_limits<std::size_t>::max() / 2) return std::malloc(size);
     const std::size_t capacity = Capacity(size);
+    {
+        const std::lock_guard<std::mutex> lock(g_poolMutex);
+        for (PoolSlot& slot : g_pool) {
+            if (slot.free != nullptr && slot.capacity == capacity) {
+                void* block = slot.free;
+                slot.free = nullptr;
+                ASAN_UNPOISON_MEMORY_REGION(block, size);
+                return block;
+            }
+        }
+    }
+    // Outside the lock: the allocator's report of a request it cannot meet
+    // frees blocks on its way out, which takes the lock.
+    void* block = std::malloc(capacity);
+    if (block == nullptr) return block;
     const std::lock_guard<std::mutex> lock(g_poolMutex);
-    PoolSlot* empty = nullptr;
     for (PoolSlot& slot : g_pool) {
-        if (slot.free != nullptr && slot.capacity == capacity) {
-            void* block = slot.free;
-            slot.free = nullptr;
-            ASAN_UNPOISON_MEMORY_REGION(block, size);
+        if (slot.scrambled == 0) {
+            slot = {reinterpret_cast<std::uintptr_t>(block) ^ kScramble, capacity, nullptr};
+            ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + size, capacity - size);
             return block;
         }
-        if (slot.scrambled == 0 && empty == nullptr) empty = &slot;
     }
     // A full pool hands out blocks that are not pooled, freed as usual.
-    void* block = std::malloc(capacity);
-    if (block == nullptr || empty == nullptr) return block;
-    *empty = {reinterpret_cast<std::uintptr_t>(block) ^ kScramble, capacity, nullptr};
-    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + size, capacity - size);
     return block;
 }
 
@@ -174,7 +196,8 @@ struct Plan {
     std::size_t blockCut = 0;             // Buffer gets whole blocks in two calls split here
     std::size_t streamStart = 0;          // position before the Count 0 and Count > 0 reads
     std::size_t streamCount = 0;          // positive count from streamStart
-    std::uint32_t hashBits = 256;         // output length for the Keccak family
+    std::uint32_t hashBits = 256;         // output length for the Keccak family and BLAKE
+    std::uint64_t requestSeed = 0;        // BLAKE's key, mode and threads
     bool longMessage = false;             // built around a stream piece boundary
     unsigned longForm = 0;                // the one stream form a long message takes
     std::string messageFile;              // a file holding the message, by name
@@ -284,6 +307,26 @@ std::string ReferenceHex(const std::string& message, std::size_t outputBytes) {
 template <class U>
 std::string CheckStreams(const Plan& plan, const std::string& expected);
 
+// Whether two outcomes of U's entry points agree: the same digest, or the
+// same error. BLAKE's entry points name themselves in their errors
+// ("MemoryBLAKE3: Key must be 32 bytes."), so there the class and the
+// reason after the name must agree.
+template <class U>
+bool Agree(const std::string& got, const std::string& expected) {
+    if (got == expected) return true;
+    if constexpr (!requires { U::key; }) {
+        return false;
+    } else {
+        const auto reason = [](const std::string& outcome) {
+            if (outcome.empty() || outcome[0] != '!') return outcome;
+            const std::size_t name = outcome.find(": ");
+            const std::size_t after = name == std::string::npos ? name : outcome.find(": ", name + 2);
+            return after == std::string::npos ? outcome : outcome.substr(0, name + 2) + outcome.substr(after + 2);
+        };
+        return reason(got) == reason(expected);
+    }
+}
+
 // Runs every entry point of the digest U (support/units.h) over the plan
 // and returns the agreed outcome (digest text or error); aborts on the first
 // disagreement.
@@ -293,7 +336,7 @@ std::string CheckUnit(const Plan& plan) {
     const std::string& m = plan.message;
     const std::string expected = Outcome([&] { return U::Hex(U::Memory(m.data(), m.size())); });
     const auto expect = [&](const char* entryPoint, const std::string& got) {
-        if (got != expected) Mismatch(name, entryPoint, got, expected, plan);
+        if (!Agree<U>(got, expected)) Mismatch(name, entryPoint, got, expected, plan);
     };
 
     // The one-shot twins and the string forms share Memory's path; a
@@ -337,7 +380,7 @@ std::string CheckStreams(const Plan& plan, const std::string& expected) {
     const char* name = U::kLabel;
     const std::string& m = plan.message;
     const auto expect = [&](const char* entryPoint, const std::string& got) {
-        if (got != expected) Mismatch(name, entryPoint, got, expected, plan);
+        if (!Agree<U>(got, expected)) Mismatch(name, entryPoint, got, expected, plan);
     };
     // A long message takes one of the three forms below, an ordinary one
     // all of them.
@@ -365,7 +408,7 @@ std::string CheckStreams(const Plan& plan, const std::string& expected) {
         stream.SetPosition(static_cast<std::int64_t>(plan.streamStart));
         const std::string got = Outcome([&] { return U::Hex(U::Stream(&stream, count)); });
         const std::string& want = count == 0 ? restExpected : sliceExpected;
-        if (got != want) Mismatch(name, count == 0 ? "Stream(0)" : "Stream(count)", got, want, plan);
+        if (!Agree<U>(got, want)) Mismatch(name, count == 0 ? "Stream(0)" : "Stream(count)", got, want, plan);
         if (want[0] != '!') {
             const std::size_t end = plan.streamStart + (count == 0 ? rest.size() : slice.size());
             if (stream.Position() != static_cast<std::int64_t>(end)) {
@@ -388,14 +431,134 @@ void ExpectReference(std::size_t outputBytes, const std::string& ours, const Pla
     if (ours != theirs) Mismatch(U::kLabel, "reference sponge", ours, theirs, plan);
 }
 
-// Every entry point of U over the plan, then the outcome against OpenSSL
-// where it has the function, against the reference sponge for the other
-// Keccak variants, or against the rules for the output length. (The
-// reference sponge, written for clarity, would take seconds over a long
-// message; there the other entry points stand against Memory, which meets
-// the reference on every ordinary message.)
+// ---- The digests beyond the nineteen ---------------------------------------
+
+namespace units = testing_support::units;
+
+// SM3, BLAKE2b, BLAKE2s, BLAKE3 and the checksums, in the catalogue's order
+// after the nineteen.
+using Beyond = units::List<units::SM3, units::BLAKE2b, units::BLAKE2s, units::BLAKE3, units::BSD, units::SysV,
+                           units::CRC, units::CRC32B, units::CRC32C>;
+
+// `length` bytes of a key or a context string.
+std::string KeyBytes(Choices& choices, std::size_t length) {
+    std::string key;
+    for (std::size_t i = 0; i < length; ++i) key += static_cast<char>(choices.Next());
+    return key;
+}
+
+// BLAKE2 at a length and with a key from the plan, now and then one the
+// function refuses (every entry point must refuse it alike); libb2 as the
+// oracle of every length and key, OpenSSL of the full unkeyed length.
 template <class U>
-void CheckDigest(const Plan& plan) {
+void CheckBLAKE2(const Plan& plan) {
+    Choices choices(plan.requestSeed);
+    const std::uint32_t maxBits = 8 * U::kMaxBytes;
+    // Mostly whole bytes up to the longest and 0 (the longest), now and
+    // then a byte past it.
+    U::bits = plan.hashBits % 8 != 0 ? plan.hashBits : plan.hashBits % (maxBits + 16);
+    U::key = KeyBytes(choices, choices.Below(4) == 0 ? 0 : choices.Below(U::kMaxBytes + 2));
+    const std::string ours = CheckUnit<U>(plan);
+    const std::string& key = U::key;
+    const bool refused = U::bits % 8 != 0 || U::bits > maxBits || key.size() > U::kMaxBytes;
+    if (refused != (ours[0] == '!')) Mismatch(U::kLabel, "request check", ours, "its verdict on the request", plan);
+    if (refused) return;
+    const std::size_t bytes = U::bits == 0 ? U::kMaxBytes : U::bits / 8;
+    const std::string& m = plan.message;
+    std::uint8_t out[64];
+    const int status = U::kWide ? blake2b(out, m.data(), key.data(), bytes, m.size(), key.size())
+                                : blake2s(out, m.data(), key.data(), bytes, m.size(), key.size());
+    if (status != 0) Fail("libb2", "refused a request the unit took");
+    const std::string theirs = LowerHexOf(out, bytes);
+    if (ours != theirs) Mismatch(U::kLabel, "libb2", ours, theirs, plan);
+    if (key.empty() && bytes == U::kMaxBytes) ExpectOracle(U::kLabel, U::kWide ? "BLAKE2B-512" : "BLAKE2S-256", 0, ours, plan);
+}
+
+// BLAKE3 in a mode, at a length, with a key or context and a number of
+// threads from the plan; now and then a key the mode refuses.
+void CheckBLAKE3(const Plan& plan) {
+    using U = units::BLAKE3;
+    using Mode = digest::TBLAKE3Mode;
+    Choices choices(plan.requestSeed);
+    U::mode = static_cast<Mode>(choices.Below(3));
+    U::threads = 1 + static_cast<unsigned>(choices.Below(4));
+    U::bits = plan.hashBits;
+    const bool odd = choices.Below(16) == 0;
+    std::size_t keyLength = 0;
+    if (U::mode == Mode::Hash) keyLength = odd ? 1 + choices.Below(40) : 0;
+    else if (U::mode == Mode::KeyedHash) keyLength = odd ? choices.Below(64) : 32;
+    else keyLength = choices.Below(80);
+    U::key = KeyBytes(choices, keyLength);
+    const std::string ours = CheckUnit<U>(plan);
+    const bool refused = U::bits % 8 != 0 || (U::mode == Mode::Hash && keyLength != 0) ||
+                         (U::mode == Mode::KeyedHash && keyLength != 32);
+    if (refused != (ours[0] == '!')) Mismatch(U::kLabel, "request check", ours, "its verdict on the request", plan);
+    const std::size_t digits = U::bits == 0 ? 64 : U::bits / 4;
+    if (!refused && ours.size() != digits) Mismatch(U::kLabel, "output length", ours, std::to_string(digits) + " digits", plan);
+}
+
+// The checksums a bit (or a byte) at a time, from their definitions, as
+// their tools print them; zlib's crc32 for CRC32B.
+template <class U>
+std::string ReferenceChecksum(const std::string& message) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
+    const std::size_t n = message.size();
+    const auto blocks = [&](std::size_t size) { return std::to_string((n + size - 1) / size); };
+    // A reflected CRC-32 starting from all ones, complemented.
+    const auto reflected = [&](std::uint32_t polynomial) {
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < n; ++i) {
+            crc ^= bytes[i];
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ ((crc & 1) != 0 ? polynomial : 0);
+        }
+        return ~crc;
+    };
+    if constexpr (std::is_same_v<U, units::CRC>) {
+        // Most significant bit first over the bytes, then over their count
+        // in as few bytes as it needs, least significant first.
+        std::uint32_t crc = 0;
+        const auto add = [&](unsigned char byte) {
+            crc ^= static_cast<std::uint32_t>(byte) << 24;
+            for (int bit = 0; bit < 8; ++bit) crc = (crc << 1) ^ ((crc & 0x80000000u) != 0 ? 0x04C11DB7u : 0);
+        };
+        for (std::size_t i = 0; i < n; ++i) add(bytes[i]);
+        for (std::uint64_t count = n; count != 0; count >>= 8) add(static_cast<unsigned char>(count));
+        return std::to_string(~crc) + " " + std::to_string(n);
+    } else if constexpr (std::is_same_v<U, units::CRC32B>) {
+        const auto crc = ::crc32(::crc32(0, nullptr, 0), bytes, static_cast<uInt>(n));
+        if (reflected(0xEDB88320u) != crc) Fail("CRC32B reference", "disagrees with zlib");
+        return std::to_string(crc) + " " + std::to_string(n);
+    } else if constexpr (std::is_same_v<U, units::CRC32C>) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%08X", reflected(0x82F63B78u));
+        return text;
+    } else if constexpr (std::is_same_v<U, units::SysV>) {
+        std::uint32_t sum = 0;
+        for (std::size_t i = 0; i < n; ++i) sum += bytes[i];
+        const std::uint32_t folded = (sum & 0xFFFF) + (sum >> 16);
+        return std::to_string((folded & 0xFFFF) + (folded >> 16)) + " " + blocks(512);
+    } else {
+        std::uint32_t sum = 0;
+        for (std::size_t i = 0; i < n; ++i) sum = ((sum >> 1) + ((sum & 1) << 15) + bytes[i]) & 0xFFFF;
+        char text[32];
+        std::snprintf(text, sizeof text, "%05u %5s", static_cast<unsigned>(sum), blocks(1024).c_str());
+        return text;
+    }
+}
+
+template <class U>
+constexpr bool kChecksum = std::is_same_v<U, units::CRC> || std::is_same_v<U, units::CRC32B> ||
+                           std::is_same_v<U, units::CRC32C> || std::is_same_v<U, units::SysV> ||
+                           std::is_same_v<U, units::BSD>;
+
+// The nineteen and SM3: every entry point of U over the plan, then the
+// outcome against OpenSSL where it has the function, against the reference
+// sponge for the other Keccak variants, or against the rules for the output
+// length. (The reference sponge, written for clarity, would take seconds
+// over a long message; there the other entry points stand against Memory,
+// which meets the reference on every ordinary message.)
+template <class U>
+void CheckNineteenOrSM3(const Plan& plan) {
     if constexpr (requires { U::bits; }) U::bits = plan.hashBits;
     const std::string ours = CheckUnit<U>(plan);
     if constexpr (requires { U::bits; }) {
@@ -423,13 +586,35 @@ void CheckDigest(const Plan& plan) {
     }
 }
 
+// Every entry point of U over the plan, against each other and the oracle
+// of its unit.
+template <class U>
+void CheckDigest(const Plan& plan) {
+    if constexpr (requires { U::kWide; }) {
+        CheckBLAKE2<U>(plan);
+    } else if constexpr (std::is_same_v<U, units::BLAKE3>) {
+        CheckBLAKE3(plan);
+    } else if constexpr (kChecksum<U>) {
+        const std::string ours = CheckUnit<U>(plan);
+        const std::string theirs = ReferenceChecksum<U>(plan.message);
+        if (ours != theirs) Mismatch(U::kLabel, "reference", ours, theirs, plan);
+    } else {
+        CheckNineteenOrSM3<U>(plan);
+    }
+}
+
+// The digests of the suite: the nineteen, then those beyond them.
+constexpr unsigned kDigestCount = units::All::kCount + Beyond::kCount;
+
 // Calls f.template operator()<U>() for the index-th digest of the suite.
 template <class F>
 void WithDigest(unsigned index, F&& f) {
     unsigned i = 0;
-    testing_support::units::All::ForEach([&]<class U>() {
+    const auto each = [&]<class U>() {
         if (i++ == index) f.template operator()<U>();
-    });
+    };
+    units::All::ForEach(each);
+    Beyond::ForEach(each);
 }
 
 // ---- The named-file stream -------------------------------------------------
@@ -553,10 +738,10 @@ private:
     std::string chosen_;
 };
 
-// A random set of the nineteen digests, up to `most` requests (duplicates
-// and random whole-byte output lengths for the variable-length sponges),
-// with now and then a malformed request, which must raise the unit's error
-// and leave the set as it was.
+// A random set of the catalogue's digests, up to `most` requests
+// (duplicates and random whole-byte output lengths for the variable-length
+// ones), with now and then a malformed request, which must raise the unit's
+// error and leave the set as it was.
 digest::TMultiSet RandomSet(Choices& choices, std::size_t most) {
     digest::TMultiSet set;
     const std::size_t count = choices.Below(most + 1);
@@ -571,7 +756,11 @@ digest::TMultiSet RandomSet(Choices& choices, std::size_t most) {
                                                                TKeccakHashSize::SHAKE256}[choices.Below(3)];
             const std::uint32_t oddBits = 8 * static_cast<std::uint32_t>(choices.Below(300)) + 1 +
                                           static_cast<std::uint32_t>(choices.Below(7));
-            switch (choices.Below(3)) {
+            // BLAKE's rows: BLAKE2b, BLAKE2s (with their longest) and BLAKE3.
+            const digest::TDigestInfo& blake =
+                *std::vector<const digest::TDigestInfo*>{digest::FindDigest("blake2b"), digest::FindDigest("blake2s"),
+                                                         digest::FindDigest("blake3")}[choices.Below(3)];
+            switch (choices.Below(5)) {
                 case 0:
                     ExpectRaised("AddSHA2", Raised([&] { set.AddSHA2(static_cast<TSHA2HashSize>(sha2)); }),
                                  "AddSHA2: Unknown hash size (" + std::to_string(static_cast<std::int32_t>(sha2)) + ")");
@@ -580,15 +769,30 @@ digest::TMultiSet RandomSet(Choices& choices, std::size_t most) {
                     ExpectRaised("AddSHA3", Raised([&] { set.AddSHA3(static_cast<TKeccakHashSize>(sha3), 256); }),
                                  "AddSHA3: Unknown hash size (" + std::to_string(static_cast<std::int32_t>(sha3)) + ").");
                     break;
-                default:
+                case 2:
                     ExpectRaised("AddSHA3", Raised([&] { set.AddSHA3(variable, oddBits); }),
                                  "AddSHA3: HashBits must be divisible by 8.");
+                    break;
+                case 3:
+                    ExpectRaised("Add", Raised([&] { set.Add(blake, oddBits); }), "Add: HashBits must be divisible by 8.");
+                    break;
+                default:
+                    if (blake.MaxBits == 0) break;
+                    ExpectRaised("Add", Raised([&] { set.Add(blake, blake.MaxBits + 8 + 8 * (oddBits / 8)); }),
+                                 "Add: HashBits must be at most " + std::to_string(blake.MaxBits) + ".");
             }
             if (set.Requests().size() != before) Fail("a refused request was added", std::to_string(before));
             continue;
         }
-        const std::size_t pick = choices.Below(19);
-        if (pick == 0) {
+        const std::size_t pick = choices.Below(std::size(digest::kDigests));
+        if (pick >= 19) {
+            // The digests beyond the nineteen, by their rows: the variable
+            // ones up to their longest, or as the sponges below.
+            const digest::TDigestInfo& row = digest::kDigests[pick];
+            const std::size_t most = row.MaxBits != 0 ? row.MaxBits / 8 + 1 : choices.Below(4) == 0 ? 300 : 65;
+            set.Add(row, row.Variable() ? 8 * static_cast<std::uint32_t>(choices.Below(most))
+                                        : static_cast<std::uint32_t>(choices.Next()));
+        } else if (pick == 0) {
             set.AddMD5();
         } else if (pick == 1) {
             set.AddSHA1();
@@ -615,9 +819,11 @@ digest::TMultiSet RandomSet(Choices& choices, std::size_t most) {
 // one of the forms that read it in pieces (stream and file, with threads or
 // not).
 void CheckMulti(const Plan& plan, Choices& choices) {
-    const ForcedEngines engines(choices, {&digest::engines::sha256Shared, &digest::engines::sha512Shared,
-                                          &digest::engines::keccakSponges, &digest::engines::mixed,
-                                          &digest::engines::md5WithSHA512});
+    namespace e = digest::engines;
+    const ForcedEngines engines(choices, {&e::sha256Shared, &e::sha512Shared, &e::keccakSponges, &e::mixed,
+                                          &e::md5WithSHA512, &e::sm3, &e::blake2b, &e::blake2s, &e::blake3,
+                                          &e::blake3Chunks, &e::blake3Parents, &e::crcPosix, &e::crc32b, &e::crc32c,
+                                          &e::sysv, &e::bsd});
     const std::string& m = plan.message;
     const digest::TMultiSet set = RandomSet(choices, plan.longMessage ? 1 : 12);
     if (set.Requests().empty()) {
@@ -731,9 +937,11 @@ constexpr std::size_t kLaneFiles = 12;
 // Many messages cut from the plan's message (repeated where it is shorter),
 // each at its own offset, against the units, in one form chosen at random.
 void CheckLanes(const Plan& plan, Choices& choices) {
-    const ForcedEngines engines(choices, {&digest::engines::md5Lanes, &digest::engines::sha1Lanes,
-                                          &digest::engines::sha256Lanes, &digest::engines::sha512Lanes,
-                                          &digest::engines::keccakSponges});
+    namespace e = digest::engines;
+    const ForcedEngines engines(choices, {&e::md5Lanes, &e::sha1Lanes, &e::sha256Lanes, &e::sha512Lanes,
+                                          &e::keccakSponges, &e::sm3Lanes, &e::blake2bLanes, &e::blake2sLanes,
+                                          &e::blake3Lanes, &e::sm3, &e::blake2b, &e::blake2s, &e::blake3,
+                                          &e::crcPosix, &e::crc32b, &e::crc32c, &e::sysv, &e::bsd});
     const digest::TMultiSet set = RandomSet(choices, 6);
     const bool fromFiles = choices.Below(3) == 0;
     const std::size_t count = choices.Below(4) == 0 ? choices.Below(3) : choices.Below(fromFiles ? kLaneFiles : 48);
@@ -805,9 +1013,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static MemoryFile streamFile("stream");
 
     FuzzedDataProvider input(data, size);
-    // 0 MD5, 1 SHA-1, 2..7 SHA-2, 8..18 the Keccak family.
-    const unsigned algorithm =
-        input.ConsumeIntegralInRange<unsigned>(0, testing_support::units::All::kCount - 1);
+    // 0 MD5, 1 SHA-1, 2..7 SHA-2, 8..18 the Keccak family, then SM3,
+    // BLAKE2b, BLAKE2s, BLAKE3 and the checksums: the catalogue's order.
+    const unsigned algorithm = input.ConsumeIntegralInRange<unsigned>(0, kDigestCount - 1);
     Plan plan;
     const std::uint16_t bitsChoice = input.ConsumeIntegral<std::uint16_t>();
     // Mostly whole bytes, up to several squeezes of the smallest rate; now
@@ -830,6 +1038,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int streamFileDelta = input.ConsumeIntegralInRange<int>(-300, 300);
     const std::uint64_t streamSeed = input.ConsumeIntegral<std::uint64_t>();
     const std::uint64_t multiSeed = input.ConsumeIntegral<std::uint64_t>();
+    plan.requestSeed = input.ConsumeIntegral<std::uint64_t>();
     plan.message = input.ConsumeBytesAsString(std::min(input.remaining_bytes(), kMaxMessage));
 
     std::size_t piece = 0;

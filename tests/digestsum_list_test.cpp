@@ -463,3 +463,59 @@ TEST_F(DigestsumLists, CarriageReturnsInNamesRoundTripWithMd5sum) {
     ExpectSame(RunDigestsum({"-c", "theirs"}), checked, "checked");
     ExpectSame(RunDigestsum({"-c", "ours"}), checked, "read back");
 }
+
+namespace {
+
+// Checked as b2sum -c -w checks it, -a blake2b naming the digest.
+ListRow AsB2sum(const std::string& list, std::vector<std::string> more = {}) {
+    std::vector<std::string> ours{"-a", "blake2b", "-w"}, peer{"b2sum", "-c", "-w"};
+    ours.insert(ours.end(), more.begin(), more.end());
+    peer.insert(peer.end(), more.begin(), more.end());
+    return {list, ours, peer, {}};
+}
+
+// The lines of the digests beyond the nineteen: a suite of its own, run
+// natively only.
+using DigestsumListsBeyondTheNineteen = DigestsumLists;
+
+}  // namespace
+
+// BLAKE2b's lines as b2sum reads them, its lengths in the tag or from the
+// digest's width, never beyond its longest (512 bits); BLAKE2s likewise
+// (256 bits); SM3's and the CRCs' tags of cksum, OpenSSL and rhash.
+TEST_F(DigestsumListsBeyondTheNineteen, ReadsTheirLines) {
+    const std::string ok = "a: OK\n";
+    const std::string b2b = "<<blake2b512:a>>";
+    const std::string b2s = "<<blake2s256:a>>";
+    Check({
+        AsB2sum("BLAKE2b (a) = " + b2b + "\nBLAKE2b-512 (a) = " + b2b + "\n" + b2b + "  a\n"),
+        AsB2sum("BLAKE2b-1024 (a) = " + b2b + b2b + "\n"),
+        AsB2sum(b2b + b2b + "  a\n"),
+        AsB2sum("BLAKE2b-12 (a) = 12\nBLAKE2b-0 (a) = 12\nBLAKE2b-08 (a) = 12\n"),
+        AsB2sum("BLAKE2b-256 (a) = " + b2b + "\n"),
+        AsB2sum("BLAKE2b (a) = <<blake2b512~:a>>\n"),
+        AsB2sum(b2b + " *a\n" + b2b + "  a2\n"),
+        AsB2sum("BLAKE2b (a) = " + b2b + "\n", {"--strict"}),
+        Literal("BLAKE2b-1024 (a) = " + b2b + b2b + "\n", {"-w"}, {"", Improper(1) + kNoLines, 1}),
+        Literal("BLAKE2b (a) = <<blake2b512/64:a>>\n<<blake2b512/64:a>>  a\n", {"-a", "blake2b"}, {ok + ok, "", 0}),
+        Literal("BLAKE2B-512(a)= " + b2b + "\n", {}, {ok, "", 0}),
+        Literal("BLAKE2s (a) = " + b2s + "\nBLAKE2s-256 (a) = " + b2s + "\n" + b2s + "  a\n", {"-a", "blake2s"},
+                {ok + ok + ok, "", 0}),
+        Literal("BLAKE2S-256(a)= " + b2s + "\n", {}, {ok, "", 0}),
+        Literal(b2b + "  a\n", {"-a", "blake2s", "-w"}, {"", Improper(1, "BLAKE2s") + kNoLines, 1}),
+        Literal("BLAKE2s-512 (a) = " + b2b + "\n", {"-w"}, {"", Improper(1) + kNoLines, 1}),
+        // An untagged BLAKE2b line without -a is taken for SHA-512's width.
+        Literal(b2b + "  a\n", {}, {"a: FAILED\n", "digestsum: WARNING: 1 computed checksum did NOT match\n", 1}),
+        Literal("SM3 (a) = <<sm3:a>>\nSM3(a)= <<sm3:a>>\n<<sm3:a>>  a\n", {"-a", "sm3"}, {ok + ok + ok, "", 0}),
+        {"SM3 (a) = <<sm3:a>>\nSM3 (a2) = <<sm3:a>>\n", {}, {"cksum", "-c"}, {}},
+        // rhash's tags of crc32b and crc32c, and crc32c's lines of rhash
+        // --crc32c with its name; the checksums that cksum will not check
+        // have no line of their own.
+        Literal("CRC32 (a) = 352441c2\nCRC32C (a) = 364b3fb7\nCRC32C (a) = 364B3FB7\nCRC32 (a2) = 352441c2\n", {},
+                {"a: OK\na: OK\na: OK\na2: FAILED\n", "digestsum: WARNING: 1 computed checksum did NOT match\n", 1}),
+        Literal("364b3fb7  a\n", {"-a", "crc32c"}, {ok, "", 0}),
+        Literal("364b3fb7  a\n", {"-w"}, {"", Improper(1) + kNoLines, 1}),
+        Literal("CRC32 (a) = 352441c2\n", {"-w", "-a", "crc32c"}, {"", Improper(1, "CRC32C") + kNoLines, 1}),
+        Literal("1219131554 3 a\n", {"-w"}, {"", Improper(1) + kNoLines, 1}),
+    });
+}

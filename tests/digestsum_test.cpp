@@ -20,11 +20,15 @@
 #include <thread>
 #include <vector>
 
+#include "digest/blake2.h"
+#include "digest/blake3.h"
 #include "digest/catalogue.h"
+#include "digest/checksums.h"
 #include "digest/md5.h"
 #include "digest/sha1.h"
 #include "digest/sha2.h"
 #include "digest/sha3.h"
+#include "digest/sm3.h"
 #include "digestsum/digestsum.h"
 #include "support/digestsum_run.h"
 #include "support/files_fixture.h"
@@ -44,6 +48,16 @@ std::string UnitHex(const digest::TDigestInfo& row, std::uint32_t bits, const st
         case digest::TDigestUnit::SHA1: hex = digest::SHA1ToStr(digest::StringSHA1(data)); break;
         case digest::TDigestUnit::SHA2: hex = digest::SHA2ToStr(digest::StringSHA2(row.SHA2Size, data)); break;
         case digest::TDigestUnit::SHA3: hex = digest::SHA3ToStr(digest::StringSHA3(row.SHA3Size, data, bits)); break;
+        case digest::TDigestUnit::SM3: hex = digest::SM3ToStr(digest::StringSM3(data)); break;
+        case digest::TDigestUnit::BLAKE2:
+            hex = digest::BLAKE2ToStr(
+                digest::StringBLAKE2(static_cast<digest::TBLAKE2HashSize>(row.Variant), data, bits));
+            break;
+        case digest::TDigestUnit::BLAKE3:
+            hex = digest::BLAKE3ToStr(digest::StringBLAKE3(digest::TBLAKE3Mode::Hash, data, bits));
+            break;
+        // The one checksum written as a digest.
+        case digest::TDigestUnit::Checksum: hex = digest::CRC32CToStr(digest::StringCRC32C(data)); break;
     }
     for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return hex;
@@ -270,9 +284,13 @@ TEST_F(Digestsum, EveryDigestMatchesItsUnit) {
         contents.push_back(PatternBytes(size));
         files.push_back(Write("s" + std::to_string(size), contents.back()));
     }
-    // The nineteen at their default lengths, then the variable ones at others.
+    // The nineteen at their default lengths, then the variable ones at
+    // others, then the digests beyond the nineteen (the checksums that are
+    // written as digests among them) at their defaults.
     std::vector<std::vector<std::string>> runs{{"--all"}};
     for (const std::string bits : {"8", "1000", "2048"}) runs.push_back({"-a", "shake128,shake256,keccak", "-l", bits});
+    for (const std::string bits : {"8", "248"}) runs.push_back({"-a", "blake2b,blake2s,blake3", "-l", bits});
+    runs.push_back({"-a", "sm3,blake2b,blake2s,blake3,crc32c"});
     for (const auto& run : runs) {
         std::vector<std::string> args = run;
         args.push_back("--tag");
@@ -282,11 +300,20 @@ TEST_F(Digestsum, EveryDigestMatchesItsUnit) {
         std::string expected;
         for (std::size_t f = 0; f < files.size(); ++f) {
             std::vector<const digest::TDigestInfo*> rows;
-            for (const digest::TDigestInfo& row : digest::DigestCatalogue()) rows.push_back(&row);
-            if (run[0] != "--all") rows = {digest::FindDigest("shake128"), digest::FindDigest("shake256"), digest::FindDigest("keccak")};
+            if (run[0] == "--all") {
+                for (const digest::TDigestInfo& row : digest::DigestCatalogue()) {
+                    if (row.InAll) rows.push_back(&row);
+                }
+            } else {
+                for (std::size_t start = 0; start != std::string::npos;) {
+                    const std::size_t comma = run[1].find(',', start);
+                    rows.push_back(digest::FindDigest(run[1].substr(start, comma - start)));
+                    start = comma == std::string::npos ? comma : comma + 1;
+                }
+            }
             for (const digest::TDigestInfo* row_ : rows) {
                 const digest::TDigestInfo& row = *row_;
-                const std::uint32_t bits = run[0] == "--all" ? row.DefaultBits : std::stoul(run[3]);
+                const std::uint32_t bits = run.size() < 4 ? row.DefaultBits : std::stoul(run[3]);
                 expected.append(row.Tag);
                 if (row.Variable() && bits != row.DefaultBits) expected.append(1, '-').append(std::to_string(bits));
                 expected.append(" (").append(files[f]).append(") = ").append(UnitHex(row, bits, contents[f])).append(1, '\n');
@@ -653,8 +680,27 @@ TEST(DigestsumOptions, RefuseBadRequestsWithTheReasonAndStatusOne) {
          "digestsum: invalid length: '160'\ndigestsum: the lengths of sha2 are 224, 256, 384 or 512\n"},
         {{"-a", "sha3"}, "digestsum: --algorithm=sha3 requires --length 224, 256, 384 or 512\n" + tryHelp},
         {{"-a", "sha256", "-l", "256"},
-         "digestsum: --length is only supported with --algorithm=keccak, shake128, shake256, sha2 or sha3\n" +
+         "digestsum: --length is only supported with --algorithm=keccak, shake128, shake256, blake2b, blake2s, "
+         "blake3, sha2 or sha3\n" +
              tryHelp},
+        {{"-a", "crc", "-l", "32"},
+         "digestsum: --length is only supported with --algorithm=keccak, shake128, shake256, blake2b, blake2s, "
+         "blake3, sha2 or sha3\n" +
+             tryHelp},
+        // As b2sum and cksum word it (in the C locale's quotes).
+        {{"-a", "blake2b", "-l", "1024"},
+         "digestsum: invalid length: '1024'\ndigestsum: maximum digest length for 'BLAKE2b' is 512 bits\n"},
+        {{"-a", "blake3,blake2b", "-l", "520"},
+         "digestsum: invalid length: '520'\ndigestsum: maximum digest length for 'BLAKE2b' is 512 bits\n"},
+        {{"-a", "blake2s", "-l", "264"},
+         "digestsum: invalid length: '264'\ndigestsum: maximum digest length for 'BLAKE2s' is 256 bits\n"},
+        {{"-a", "blake2b", "-l", "12"}, "digestsum: invalid length: '12'\ndigestsum: length is not a multiple of 8\n"},
+        // cksum's refusal, its list of checksums from the catalogue (cksum
+        // 9.1 names "{bsd,sysv,crc}": it has no crc32b).
+        {{"-c", "-a", "crc"}, "digestsum: --check is not supported with --algorithm={bsd,sysv,crc,crc32b}\n"},
+        {{"-a", "bsd", "-c", "list"}, "digestsum: --check is not supported with --algorithm={bsd,sysv,crc,crc32b}\n"},
+        {{"-c", "-a", "md5,sysv"}, "digestsum: --check is not supported with --algorithm={bsd,sysv,crc,crc32b}\n"},
+        {{"-c", "-a", "crc32b", "-w"}, "digestsum: --check is not supported with --algorithm={bsd,sysv,crc,crc32b}\n"},
         {{"-a", "md5", "-a", "sha1", "--untagged"}, "digestsum: the --untagged option needs a single algorithm\n" + tryHelp},
         {{"--all", "-a", "md5"}, "digestsum: the --all and --algorithm options are mutually exclusive\n" + tryHelp},
         {{"-c", "--tag"}, "digestsum: the --tag option is meaningless when verifying checksums\n" + tryHelp},
