@@ -54,7 +54,7 @@ namespace {
 
 // The fused groups' way down (see engines/registry.h).
 const fused::Families kFusedFamilies{engines::sha256Shared, engines::sha512Shared, engines::keccakSponges,
-                                     engines::mixed, engines::md5WithSHA512};
+                                     engines::keccak, engines::mixed, engines::md5WithSHA512};
 
 }  // namespace
 

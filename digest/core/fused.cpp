@@ -84,8 +84,16 @@ void Sponges::Add(std::size_t rate) {
 
 void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
     const std::size_t n = sponges.size();
+    // A sponge that steps alone (the one of the smallest rate, once the
+    // others have no whole block left in the bytes) goes through the single
+    // sponge's engine: a several-sponge engine costs as much for one live
+    // sponge as for all its lanes, on any processor.
     const auto absorb = [&](std::size_t active, std::size_t steps) {
-        families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
+        if (active == 1) {
+            families.keccak.Run()(lanes_[0], blocks_[0], steps, rates_[0]);
+        } else {
+            families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
+        }
     };
 
     // A block that the bytes complete in a sponge's buffer comes first; all

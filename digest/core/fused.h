@@ -25,6 +25,7 @@ struct Families {
     engines::Family<engines::CompressShared32>& sha256Shared;
     engines::Family<engines::CompressShared64>& sha512Shared;
     engines::Family<engines::KeccakAbsorbSponges>& keccakSponges;
+    engines::Family<engines::KeccakAbsorb>& keccak;
     engines::Family<engines::CompressMixed32>& mixed;
     engines::Family<engines::CompressMD5WithSHA512>& md5WithSHA512;
 };
