@@ -26,7 +26,7 @@ void SHA512Shared(CompressShared64 run) noexcept {
     run(pointers, 2, Bytes(), kBlocks128);
 }
 
-void KeccakSponges(KeccakAbsorbSponges run) noexcept {
+void KeccakSponges(Sponges engine) noexcept {
     constexpr std::size_t kRates[] = {144, 136, 104, 72, 128, 168};
     constexpr std::size_t kSponges = std::size(kRates);
     std::array<std::array<std::uint64_t, 25>, kSponges> lanes{};
@@ -38,7 +38,7 @@ void KeccakSponges(KeccakAbsorbSponges run) noexcept {
         blocks[i] = next;
         next += kSpongeSteps * kRates[i];
     }
-    run(pointers, blocks, kRates, kSponges, kSpongeSteps);
+    engine.run(pointers, blocks, kRates, kSponges, kSpongeSteps);
 }
 
 void Mixed(CompressMixed32 run) noexcept {

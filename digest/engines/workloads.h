@@ -23,7 +23,7 @@ inline constexpr std::size_t kSHA512SharedBytes = 2 * kBlocks128 * 128;
 void SHA512Shared(CompressShared64 run) noexcept;
 // The six rates of the SHA-3, SHAKE and Keccak variants.
 inline constexpr std::size_t kKeccakSpongesBytes = kSpongeSteps * (144 + 136 + 104 + 72 + 128 + 168);
-void KeccakSponges(KeccakAbsorbSponges run) noexcept;
+void KeccakSponges(Sponges engine) noexcept;
 // MD5, SHA-1 and two SHA-256 states.
 inline constexpr std::size_t kMixedBytes = 4 * kBlocks64 * 64;
 void Mixed(CompressMixed32 run) noexcept;
