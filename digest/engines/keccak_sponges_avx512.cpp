@@ -158,9 +158,10 @@ private:
 
 }  // namespace
 
-// Up to four sponges in YMM registers: a 256-bit operation never costs more
-// than a 512-bit one, so for four or fewer the lanes of a ZMM register that
-// no sponge fills would only cost.
+// Up to four sponges in YMM registers: where a 512-bit operation costs more
+// than a 256-bit one (Intel's cores with two 512-bit pipes but three 256-bit
+// ones, cores that split 512-bit operations in two), the lanes of a ZMM
+// register that no sponge fills would only cost.
 void KeccakSpongesAvx512(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
                          std::size_t sponges, std::size_t steps) noexcept {
     if (sponges <= Ymm::kWidth) {
@@ -168,6 +169,13 @@ void KeccakSpongesAvx512(std::uint64_t* const* lanes, const std::uint8_t* const*
     } else {
         AbsorbSpongesInGroups<Zmm::kWidth, Group<Zmm>>(lanes, blocks, rates, sponges, steps);
     }
+}
+
+// Every group in ZMM registers, for cores that run 512-bit operations as
+// fast as 256-bit ones.
+void KeccakSpongesAvx512Zmm(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                            std::size_t sponges, std::size_t steps) noexcept {
+    AbsorbSpongesInGroups<Zmm::kWidth, Group<Zmm>>(lanes, blocks, rates, sponges, steps);
 }
 
 }  // namespace digest::engines

@@ -95,6 +95,7 @@ constexpr Engine<CompressShared64> kSHA512Shared[] = {
 constexpr Engine<Sponges> kKeccakSponges[] = {
 #if DIGEST_X86_ENGINES
     {"avx512", HasAvx512, {8, 4, KeccakSpongesAvx512}},
+    {"avx512-zmm", HasAvx512, {8, 0, KeccakSpongesAvx512Zmm}},
     {"avx2", HasAvx2, {4, 0, KeccakSpongesAvx2}},
 #endif
     {"separate", Always, {0, 0, KeccakSpongesSeparate}, EngineKind::Separate},
