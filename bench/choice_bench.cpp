@@ -9,8 +9,9 @@
 // the legacy SSE encoding) beside 512-bit AVX-512 operations. On some cores
 // (Intel's with AVX-512, measured on family 6 model 167) each such
 // instruction costs a state transition of some hundred nanoseconds while the
-// upper parts of zmm0 to zmm15 are in use; AMD's Zen cores charge nothing.
-// The 512-bit operations on zmm16 to zmm31 cost nothing there either.
+// upper parts of zmm0 to zmm15 are in use; the engine that ran into it gained
+// on AMD's Zen 5, where it was tuned. On the Intel core, the same SHA-NI
+// chain beside 512-bit operations on zmm16 to zmm31 runs at full speed.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -107,10 +107,10 @@ void AbsorbWholeBuffer(const std::array<std::size_t, N>& rates, std::array<std::
 
 const bool kFusedRegistered = [] {
     // The six sponges of the SHA-3, SHAKE and Keccak variants, one per rate.
-    RegisterFused(engines::keccakSponges, "six-rates", [](engines::KeccakAbsorbSponges absorb) {
+    RegisterFused(engines::keccakSponges, "six-rates", [](engines::Sponges engine) {
         static std::array<std::array<std::uint64_t, 25>, 6> lanes{};
         AbsorbWholeBuffer(std::array<std::size_t, 6>{144, 136, 104, 72, 128, 168}, lanes,
-                          [absorb](auto... arguments) { absorb(arguments...); });
+                          [engine](auto... arguments) { engine.run(arguments...); });
         return kBuffer;
     });
     // MD5 with SHA-384 and SHA-512.

@@ -44,6 +44,15 @@ void SeparatePasses(const void* p, std::size_t n) {
 }
 
 using Four = units::List<units::MD5, units::SHA1, units::SHA2<units::S2::sha256>, units::SHA2<units::S2::sha512>>;
+// The fourteen that OpenSSL has as well: all but the Keccak submission
+// variants.
+using S2 = units::S2;
+using S3 = units::S3;
+using Fourteen = units::List<units::MD5, units::SHA1, units::SHA2<S2::sha224>, units::SHA2<S2::sha256>,
+                             units::SHA2<S2::sha384>, units::SHA2<S2::sha512>, units::SHA2<S2::sha512_224>,
+                             units::SHA2<S2::sha512_256>, units::SHA3<S3::SHA3_224>, units::SHA3<S3::SHA3_256>,
+                             units::SHA3<S3::SHA3_384>, units::SHA3<S3::SHA3_512>, units::SHA3<S3::SHAKE128>,
+                             units::SHA3<S3::SHAKE256>>;
 
 const std::vector<Set>& Sets() {
     static const std::vector<Set> sets = [] {
@@ -52,6 +61,19 @@ const std::vector<Set>& Sets() {
                        {"MD5", "SHA1", "SHA224", "SHA256", "SHA384", "SHA512", "SHA512-224", "SHA512-256",
                         "SHA3-224", "SHA3-256", "SHA3-384", "SHA3-512", "SHAKE256", "SHA3-224", "SHA3-256",
                         "SHA3-384", "SHA3-512", "SHAKE128", "SHAKE256"}});
+        digest::TMultiSet fourteen;
+        fourteen.AddMD5().AddSHA1();
+        for (TSHA2HashSize size : {TSHA2HashSize::sha224, TSHA2HashSize::sha256, TSHA2HashSize::sha384,
+                                   TSHA2HashSize::sha512, TSHA2HashSize::sha512_224, TSHA2HashSize::sha512_256}) {
+            fourteen.AddSHA2(size);
+        }
+        for (TKeccakHashSize size : {TKeccakHashSize::SHA3_224, TKeccakHashSize::SHA3_256, TKeccakHashSize::SHA3_384,
+                                     TKeccakHashSize::SHA3_512, TKeccakHashSize::SHAKE128, TKeccakHashSize::SHAKE256}) {
+            fourteen.AddSHA3(size, 256);
+        }
+        all.push_back({"openssl14", fourteen, SeparatePasses<Fourteen>,
+                       {"MD5", "SHA1", "SHA224", "SHA256", "SHA384", "SHA512", "SHA512-224", "SHA512-256",
+                        "SHA3-224", "SHA3-256", "SHA3-384", "SHA3-512", "SHAKE128", "SHAKE256"}});
         digest::TMultiSet sha3;
         for (std::uint32_t v = 0; v <= static_cast<std::uint32_t>(TKeccakHashSize::SHAKE256); ++v) {
             sha3.AddSHA3(static_cast<TKeccakHashSize>(v), 256);

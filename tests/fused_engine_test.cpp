@@ -110,7 +110,7 @@ TEST_P(FusedEngine, AgreesWithThePortableKernelOfEachState) {
         for (std::size_t sponges = 1; sponges <= 17; ++sponges) {
             for (std::size_t steps : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
                 Sponges s(sponges, steps, rates);
-                engines::keccakSponges.Run()(s.lanes.data(), s.starts.data(), s.rates.data(), sponges, steps);
+                engines::keccakSponges.Run().run(s.lanes.data(), s.starts.data(), s.rates.data(), sponges, steps);
                 EXPECT_EQ(s.got, s.want) << sponges << " sponges, " << steps << " steps";
             }
         }

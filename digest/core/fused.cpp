@@ -73,6 +73,8 @@ void Sponges::Add(std::size_t rate) {
     rates_.reserve(n);
     next_.reserve(n);
     counts_.reserve(n);
+    segments_.reserve(2 * n);
+    times_.reserve(4 * n + 1);
     sponges.emplace_back().rate = rate;
     // Cannot fail now that the capacity is there.
     lanes_.resize(n);
@@ -84,15 +86,16 @@ void Sponges::Add(std::size_t rate) {
 
 void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
     const std::size_t n = sponges.size();
+    const engines::Sponges engine = families.keccakSponges.Run();
     // A sponge that steps alone (the one of the smallest rate, once the
     // others have no whole block left in the bytes) goes through the single
-    // sponge's engine: a several-sponge engine costs as much for one live
-    // sponge as for all its lanes, on any processor.
+    // sponge's engine: a several-sponge engine costs about as much for one
+    // live sponge as for all its lanes, on any processor.
     const auto absorb = [&](std::size_t active, std::size_t steps) {
         if (active == 1) {
             families.keccak.Run()(lanes_[0], blocks_[0], steps, rates_[0]);
         } else {
-            families.keccakSponges.Run()(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
+            engine.run(lanes_.data(), blocks_.data(), rates_.data(), active, steps);
         }
     };
 
@@ -122,26 +125,25 @@ void Sponges::Feed(const std::uint8_t* data, std::size_t size) {
     }
     if (completed != 0) absorb(completed, 1);
 
-    // Then the whole blocks in the bytes: every sponge that still has one
-    // takes part in a step, as many steps at a time as all of those have.
-    for (;;) {
-        std::size_t active = 0, steps = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (counts_[i] == 0) continue;
+    // Then the whole blocks in the bytes, laid out over the engine's lanes:
+    // between two boundaries of the layout, the same sponges step.
+    sponge::LayOut(counts_, sponge::Width(counts_, engine.width, engine.narrow), segments_);
+    sponge::Boundaries(segments_, times_);
+    for (std::size_t t = 0; t + 1 < times_.size(); ++t) {
+        const std::size_t from = times_[t], to = times_[t + 1];
+        std::size_t active = 0;
+        for (const sponge::Segment& segment : segments_) {
+            if (segment.start > from || segment.end < to) continue;
+            const std::size_t i = segment.sponge;
+            const std::size_t rate = sponges[i].rate;
             lanes_[active] = sponges[i].lanes.data();
-            blocks_[active] = next_[i];
-            rates_[active] = sponges[i].rate;
-            steps = active == 0 ? counts_[i] : std::min(steps, counts_[i]);
+            blocks_[active] = next_[i] + (segment.block + from - segment.start) * rate;
+            rates_[active] = rate;
             ++active;
         }
-        if (active == 0) break;
-        absorb(active, steps);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (counts_[i] == 0) continue;
-            next_[i] += steps * sponges[i].rate;
-            counts_[i] -= steps;
-        }
+        if (active != 0) absorb(active, to - from);
     }
+    for (std::size_t i = 0; i < n; ++i) next_[i] += counts_[i] * sponges[i].rate;
 
     // What is left of the bytes waits in the buffers.
     for (std::size_t i = 0; i < n; ++i) {

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "digest/core/sponge_layout.h"
 #include "digest/engines/registry.h"
 
 namespace digest::fused {
@@ -24,7 +25,7 @@ namespace digest::fused {
 struct Families {
     engines::Family<engines::CompressShared32>& sha256Shared;
     engines::Family<engines::CompressShared64>& sha512Shared;
-    engines::Family<engines::KeccakAbsorbSponges>& keccakSponges;
+    engines::Family<engines::Sponges>& keccakSponges;
     engines::Family<engines::KeccakAbsorb>& keccak;
     engines::Family<engines::CompressMixed32>& mixed;
     engines::Family<engines::CompressMD5WithSHA512>& md5WithSHA512;
@@ -82,8 +83,8 @@ public:
 };
 
 // Sponges of different rates over the same bytes, one per rate: the blocks
-// that several of them have ready are absorbed together, as many sponges
-// side by side as the engine takes.
+// that several of them have ready are absorbed together, laid out over the
+// engine's lanes (core/sponge_layout.h).
 class Sponges final : public Group {
 public:
     using Group::Group;
@@ -109,6 +110,9 @@ private:
     std::vector<std::size_t> rates_;
     std::vector<const std::uint8_t*> next_;
     std::vector<std::size_t> counts_;
+    // The layout of the whole blocks over the engine's lanes.
+    std::vector<sponge::Segment> segments_;
+    std::vector<std::size_t> times_;
 };
 
 // A group of a unit's own (a unit whose states fit none of the groups

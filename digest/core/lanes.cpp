@@ -119,7 +119,7 @@ std::size_t Track::Unused(std::size_t slot) const {
 
 // ---- Sponges -------------------------------------------------------------
 
-SpongeTrack::SpongeTrack(engines::Family<engines::KeccakAbsorbSponges>& family, std::size_t slots,
+SpongeTrack::SpongeTrack(engines::Family<engines::Sponges>& family, std::size_t slots,
                          std::vector<std::size_t> rates, std::vector<std::uint8_t> paddings)
     : Track(slots, rates),
       family_(family),
@@ -143,7 +143,7 @@ void SpongeTrack::Compress(std::span<const std::size_t> lanes, std::size_t count
         runs_.push_back(Run(lane));
         laneRates_.push_back(rates_[lane % PerSlot()]);
     }
-    family_.Run()(lanePointers_.data(), runs_.data(), laneRates_.data(), lanes.size(), count);
+    family_.Run().run(lanePointers_.data(), runs_.data(), laneRates_.data(), lanes.size(), count);
 }
 
 void SpongeTrack::End(std::size_t lane, const std::uint8_t* tail, std::size_t size, std::uint64_t) {

@@ -206,7 +206,7 @@ private:
 // the finish, which pads by the rules of each variant.
 class SpongeTrack final : public Track {
 public:
-    SpongeTrack(engines::Family<engines::KeccakAbsorbSponges>& family, std::size_t slots,
+    SpongeTrack(engines::Family<engines::Sponges>& family, std::size_t slots,
                 std::vector<std::size_t> rates, std::vector<std::uint8_t> paddings);
 
     const sponge::Lanes& State(std::size_t slot, std::size_t i) const { return states_[slot * PerSlot() + i]; }
@@ -224,7 +224,7 @@ private:
     void Compress(std::span<const std::size_t> lanes, std::size_t count) override;
     void End(std::size_t lane, const std::uint8_t* tail, std::size_t size, std::uint64_t total) override;
 
-    engines::Family<engines::KeccakAbsorbSponges>& family_;
+    engines::Family<engines::Sponges>& family_;
     std::vector<std::size_t> rates_;       // of each lane of a slot
     std::vector<std::uint8_t> paddings_;   // of each lane of a slot
     std::vector<sponge::Lanes> states_;

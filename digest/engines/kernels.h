@@ -126,6 +126,8 @@ void KeccakBmi(std::uint64_t* lanes, const std::uint8_t* blocks, std::size_t cou
                std::size_t rate) noexcept;
 void KeccakSpongesAvx512(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
                          std::size_t sponges, std::size_t steps) noexcept;
+void KeccakSpongesAvx512Zmm(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
+                            std::size_t sponges, std::size_t steps) noexcept;
 void KeccakSpongesAvx2(std::uint64_t* const* lanes, const std::uint8_t* const* blocks, const std::size_t* rates,
                        std::size_t sponges, std::size_t steps) noexcept;
 // Several messages at once, one per vector lane (the shape CompressLanes32/64

@@ -92,13 +92,14 @@ constexpr Engine<CompressShared64> kSHA512Shared[] = {
     {"portable", Always, SHA512SharedPortable, EngineKind::Portable},
 };
 
-constexpr Engine<KeccakAbsorbSponges> kKeccakSponges[] = {
+constexpr Engine<Sponges> kKeccakSponges[] = {
 #if DIGEST_X86_ENGINES
-    {"avx512", HasAvx512, KeccakSpongesAvx512},
-    {"avx2", HasAvx2, KeccakSpongesAvx2},
+    {"avx512", HasAvx512, {8, 4, KeccakSpongesAvx512}},
+    {"avx512-zmm", HasAvx512, {8, 0, KeccakSpongesAvx512Zmm}},
+    {"avx2", HasAvx2, {4, 0, KeccakSpongesAvx2}},
 #endif
-    {"separate", Always, KeccakSpongesSeparate, EngineKind::Separate},
-    {"portable", Always, KeccakSpongesPortable, EngineKind::Portable},
+    {"separate", Always, {0, 0, KeccakSpongesSeparate}, EngineKind::Separate},
+    {"portable", Always, {0, 0, KeccakSpongesPortable}, EngineKind::Portable},
 };
 
 constexpr Engine<CompressMixed32> kMixed[] = {
@@ -307,9 +308,9 @@ constinit Family<CompressShared32> sha256Shared{
 constinit Family<CompressShared64> sha512Shared{
     "SHA512Shared", kSHA512Shared,
     choice::Fastest<CompressShared64, workloads::SHA512Shared, workloads::kSHA512SharedBytes>};
-constinit Family<KeccakAbsorbSponges> keccakSponges{
+constinit Family<Sponges> keccakSponges{
     "KeccakSponges", kKeccakSponges,
-    choice::Fastest<KeccakAbsorbSponges, workloads::KeccakSponges, workloads::kKeccakSpongesBytes>};
+    choice::Fastest<Sponges, workloads::KeccakSponges, workloads::kKeccakSpongesBytes>};
 constinit Family<CompressMixed32> mixed{
     "Mixed", kMixed, choice::Fastest<CompressMixed32, workloads::Mixed, workloads::kMixedBytes>};
 constinit Family<CompressMD5WithSHA512> md5WithSHA512{

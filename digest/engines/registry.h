@@ -139,6 +139,14 @@ std::size_t Fewest(const Lanes& engine) noexcept {
 // rates[i]) into its lanes, and all are permuted.
 using KeccakAbsorbSponges = void (*)(std::uint64_t* const* lanes, const std::uint8_t* const* blocks,
                                      const std::size_t* rates, std::size_t sponges, std::size_t steps) noexcept;
+// An engine of sponges, how many it permutes side by side for the cost of
+// one (0: any number, each at its own cost) and up to how many it permutes at
+// a lower cost still (0: no fewer), which its callers lay their sponges out
+// by (core/sponge_layout.h).
+struct Sponges {
+    std::size_t width, narrow;
+    KeccakAbsorbSponges run;
+};
 
 // Mixed: the functions of different families with 64-byte blocks fed the
 // same `count` blocks, side by side: MD5 (4 words) and SHA-1 (5 words), either
@@ -427,7 +435,7 @@ extern Family<KeccakAbsorb> keccak;
 // engine of its single family) and "portable".
 extern Family<CompressShared32> sha256Shared;      // "SHA256Shared": SHA-224 and SHA-256
 extern Family<CompressShared64> sha512Shared;      // "SHA512Shared": the four SHA-512 sizes
-extern Family<KeccakAbsorbSponges> keccakSponges;  // "KeccakSponges": sponges of every rate
+extern Family<Sponges> keccakSponges;  // "KeccakSponges": sponges of every rate
 extern Family<CompressMixed32> mixed;              // "Mixed": MD5, SHA-1 and SHA-256
 // The pair; its "separate" engine takes the pair apart.
 extern Family<CompressMD5WithSHA512> md5WithSHA512;  // "MD5WithSHA512"

@@ -26,7 +26,9 @@ void SHA512Shared(CompressShared64 run) noexcept {
     run(pointers, 2, Bytes(), kBlocks128);
 }
 
-void KeccakSponges(KeccakAbsorbSponges run) noexcept {
+void KeccakSponges(Sponges engine) noexcept {
+    // The six rates of the suite's variants, then the four of SHA-3 alone:
+    // a call of eight sponges' width and one of four.
     constexpr std::size_t kRates[] = {144, 136, 104, 72, 128, 168};
     constexpr std::size_t kSponges = std::size(kRates);
     std::array<std::array<std::uint64_t, 25>, kSponges> lanes{};
@@ -38,7 +40,8 @@ void KeccakSponges(KeccakAbsorbSponges run) noexcept {
         blocks[i] = next;
         next += kSpongeSteps * kRates[i];
     }
-    run(pointers, blocks, kRates, kSponges, kSpongeSteps);
+    engine.run(pointers, blocks, kRates, kSponges, kSpongeSteps);
+    engine.run(pointers, blocks, kRates, 4, kSpongeSteps);
 }
 
 void Mixed(CompressMixed32 run) noexcept {

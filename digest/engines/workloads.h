@@ -21,9 +21,11 @@ void SHA256Shared(CompressShared32 run) noexcept;
 // Two SHA-512 sizes.
 inline constexpr std::size_t kSHA512SharedBytes = 2 * kBlocks128 * 128;
 void SHA512Shared(CompressShared64 run) noexcept;
-// The six rates of the SHA-3, SHAKE and Keccak variants.
-inline constexpr std::size_t kKeccakSpongesBytes = kSpongeSteps * (144 + 136 + 104 + 72 + 128 + 168);
-void KeccakSponges(KeccakAbsorbSponges run) noexcept;
+// The six rates of the SHA-3, SHAKE and Keccak variants, then the four of
+// SHA-3 alone.
+inline constexpr std::size_t kKeccakSpongesBytes =
+    kSpongeSteps * ((144 + 136 + 104 + 72 + 128 + 168) + (144 + 136 + 104 + 72));
+void KeccakSponges(Sponges engine) noexcept;
 // MD5, SHA-1 and two SHA-256 states.
 inline constexpr std::size_t kMixedBytes = 4 * kBlocks64 * 64;
 void Mixed(CompressMixed32 run) noexcept;
