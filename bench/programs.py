@@ -11,8 +11,9 @@ Named groups (for example sigprint "openssl dgst -sha1") limit the run to those.
 
 runs the digestsum table instead (see digestsum_table below): digestsum
 beside sha256sum, md5sum and rhash on a cached 1 GiB file, check mode on
-5,000 files of 64 KiB, and its peak memory on 1 MiB and a sparse 4 GiB
-("digestsum-memory" alone runs the last).
+5,000 files of 64 KiB, its peak memory on 1 MiB and a sparse 4 GiB, and
+the peak of -c on lists of 1,000 and 2,000,000 lines beside md5sum -c
+("digestsum-memory" alone runs the last two).
 
     python3 bench/programs.py build [runs] digestsum-lanes
 
@@ -78,8 +79,9 @@ def peak_kib(command):
 
 
 def digestsum_memory():
-    """The peak memory of digestsum --all -j2 on 1 MiB and on a sparse 4 GiB."""
-    ours = f"{build}/digestsum/digestsum"
+    """The peak memory of digestsum --all -j2 on 1 MiB and on a sparse 4 GiB,
+    and of -c on a short and a long list."""
+    ours = os.path.abspath(f"{build}/digestsum/digestsum")
     small = cached_file("/tmp/digest-programs-1MiB", 1 << 20)
     sparse = "/tmp/digest-programs-4GiB-sparse"
     if not os.path.exists(sparse):
@@ -87,6 +89,30 @@ def digestsum_memory():
             out.truncate(4 << 30)
     print(f"peak memory --all -j2: 1 MiB {peak_kib([ours, '--all', '-j2', small])} KiB, "
           f"4 GiB {peak_kib([ours, '--all', '-j2', sparse])} KiB", flush=True)
+    # Check mode streams its list: the peak is the same for a list of 1,000
+    # lines and one of 2,000,000 (1,000 small files named 2,000 times over),
+    # md5sum -c beside it.
+    tree = "/tmp/digest-programs-checklists"
+    if not os.path.exists(f"{tree}/long.md5"):
+        os.makedirs(tree, exist_ok=True)
+        names = [f"f{i:03}" for i in range(1000)]
+        for name in names:
+            with open(f"{tree}/{name}", "wb") as out:
+                out.write(name.encode())
+        short = subprocess.run(["md5sum"] + names, cwd=tree, stdout=subprocess.PIPE, check=True).stdout
+        with open(f"{tree}/short.md5", "wb") as out:
+            out.write(short)
+        with open(f"{tree}/long.md5", "wb") as out:
+            for _ in range(2000):
+                out.write(short)
+    for tool in ([ours, "-j2", "-c"], ["md5sum", "-c"]):
+        peaks = []
+        for name in ("short.md5", "long.md5"):
+            result = subprocess.run(["/usr/bin/time", "-f", "%M"] + tool + [name], cwd=tree,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+            peaks.append(int(result.stderr.split()[-1]))
+        print(f"peak memory {os.path.basename(tool[0])} -c: 1,000 lines {peaks[0]} KiB, "
+              f"2,000,000 lines {peaks[1]} KiB", flush=True)
 
 
 def small_files():

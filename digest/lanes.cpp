@@ -144,6 +144,7 @@ struct Condition {
     template <class Lock, class... Predicate>
     void wait(Lock&, Predicate...) noexcept {}
     void notify_all() noexcept {}
+    void notify_one() noexcept {}
 };
 template <class M>
 struct UniqueLock {
@@ -190,6 +191,13 @@ using jobs::Route;
 
 // Lanes jobs queued ahead of the schedulers, per thread.
 constexpr std::size_t kQueuedPerThread = 64;
+// Idle schedulers are woken once this many jobs per thread are queued (or
+// the caller's thread is about to wait, or the run ends), not at every job:
+// a file of a few bytes costs less to read than a thread costs to wake, and
+// waking a scheduler for each job left the threads handing every file to
+// each other (a list of tiny files took twice as long with two threads as
+// with one).
+constexpr std::size_t kWakeAtPerThread = 8;
 
 // A job of a run of lanes: its place in the list and what to open.
 struct LanesJob {
@@ -241,13 +249,13 @@ public:
         UniqueLock<Mutex> lock(mutex_);
         while (!direct_ && !stopped_ && queue_.size() >= kQueuedPerThread * threads_) WaitDelivering(lock);
         queue_.push_back(std::move(job));
-        changed_.notify_all();
+        if (idle_ > 0 && queue_.size() >= kWakeAtPerThread * threads_) work_.notify_all();
     }
     // The run has no more jobs.
     void EndRun() {
         LockGuard<Mutex> lock(mutex_);
         ended_ = true;
-        changed_.notify_all();
+        work_.notify_all();
     }
     // Hands outcomes on until the jobs before `end` have had theirs, or the
     // work stopped.
@@ -272,7 +280,7 @@ public:
             if (!queue_.empty() && (idle || jobs::TakesAnother(queue_.size(), threads_))) {
                 LanesJob job = std::move(queue_.front());
                 queue_.pop_front();
-                changed_.notify_all();
+                if (callerWaiting_) room_.notify_one();
                 return job;
             }
             if (queue_.empty() && ended_) return std::nullopt;
@@ -286,7 +294,9 @@ public:
                 continue;
             }
             if (!idle) return std::nullopt;
-            changed_.wait(lock);
+            ++idle_;
+            work_.wait(lock);
+            --idle_;
         }
     }
 
@@ -296,8 +306,8 @@ public:
         outcomes_[index % outcomes_.size()] = std::move(result);
         if (direct_) {
             DeliverReady(lock);
-        } else {
-            changed_.notify_all();
+        } else if (callerWaiting_ && index == delivered_) {
+            room_.notify_one();
         }
     }
 
@@ -316,7 +326,8 @@ public:
     void Stop() {
         LockGuard<Mutex> lock(mutex_);
         stopped_ = true;
-        changed_.notify_all();
+        work_.notify_all();
+        room_.notify_all();
     }
 
 private:
@@ -335,27 +346,34 @@ private:
             } catch (...) {
                 lock.lock();
                 stopped_ = true;
-                changed_.notify_all();
+                work_.notify_all();
                 throw;
             }
             lock.lock();
             ++delivered_;
-            changed_.notify_all();
         }
     }
 
-    // Hands on what is ready, else waits for a change.
+    // Hands on what is ready, else waits for an outcome or for room in the
+    // queue, waking the idle schedulers first for what is queued.
     void WaitDelivering(UniqueLock<Mutex>& lock) {
         const std::size_t before = delivered_;
         DeliverReady(lock);
-        if (delivered_ == before && !stopped_) changed_.wait(lock);
+        if (delivered_ != before || stopped_) return;
+        if (idle_ > 0 && !queue_.empty()) work_.notify_all();
+        callerWaiting_ = true;
+        room_.wait(lock);
+        callerWaiting_ = false;
     }
 
     const TLanesFileHandler& handler_;
     const std::function<void(std::uint64_t)>& progress_;
     const unsigned threads_;
     Mutex mutex_, progressMutex_;
-    Condition changed_;
+    Condition work_;  // the schedulers wait on it for jobs
+    Condition room_;  // the caller's thread waits on it for outcomes and room
+    std::size_t idle_ = 0;        // schedulers waiting for jobs
+    bool callerWaiting_ = false;  // the caller's thread waiting on room_
     std::deque<LanesJob> queue_;
     std::function<bool()> more_;
     bool direct_ = true;
