@@ -26,6 +26,11 @@ runs the table of SM3 and the checksums (see sm3_crc_table below): the File
 entry points through bench/checksum_file beside cksum, rhash, openssl dgst
 -sm3 and cat on a cached 1 GiB file.
 
+    python3 bench/programs.py build [runs] new-digests
+
+runs digestsum with SM3, BLAKE2, BLAKE3 and the checksums beside b3sum,
+b2sum, cksum, rhash, openssl dgst and cat (see new_digests_table below).
+
     python3 bench/programs.py build [runs] blake
 
 runs the BLAKE table (see blake_table below): the file entry points of the
@@ -256,8 +261,48 @@ def blake_table(files_only=False):
     print_table("BLAKE file entry points", rows)
 
 
+def new_digests_table():
+    """digestsum with SM3, BLAKE2, BLAKE3 and the checksums beside the tools
+    people use for them: a cached 1 GiB file, 5,000 files of 4 KiB (BLAKE)
+    and of 64 KiB (SM3), and the checksums beside reading the file alone."""
+    ours = os.path.abspath(f"{build}/digestsum/digestsum")
+    big = cached_file("/tmp/digest-programs-1GiB", 1 << 30)
+    small = small_files()
+    names = [f"f{i:04}" for i in range(5000)]
+    tiny = "/tmp/digest-programs-5000x4KiB"
+    os.makedirs(tiny, exist_ok=True)
+    for name in names:
+        if not os.path.exists(f"{tiny}/{name}"):
+            with open(f"{tiny}/{name}", "wb") as out:
+                out.write(os.urandom(4 << 10))
+        cached_file(f"{tiny}/{name}", 4 << 10)
+    rows = [
+        ("blake3 -j1, 1 GiB", [[ours, "-j1", "-a", "blake3", big]], [["b3sum", "--num-threads", "1", big]], None),
+        ("blake3 -j2, 1 GiB", [[ours, "-j2", "-a", "blake3", big]], [["b3sum", big]], None),
+        ("blake2b, 1 GiB", [[ours, "-a", "blake2b", big]], [["openssl", "dgst", "-blake2b512", big]], None),
+        ("blake2b, 1 GiB, b2sum", [[ours, "-a", "blake2b", big]], [["b2sum", big]], None),
+        ("blake2s, 1 GiB", [[ours, "-a", "blake2s", big]], [["openssl", "dgst", "-blake2s256", big]], None),
+        ("blake3 -j1, 5,000 x 4 KiB", [[ours, "-j1", "-a", "blake3"] + names],
+         [["b3sum", "--num-threads", "1"] + names], tiny),
+        ("blake2b -j1, 5,000 x 4 KiB", [[ours, "-j1", "-a", "blake2b"] + names], [["b2sum"] + names], tiny),
+        ("crc, 1 GiB", [[ours, "-a", "crc", big]], [["cksum", big]], None),
+        ("crc32b, 1 GiB", [[ours, "-a", "crc32b", big]], [["rhash", "--crc32", big]], None),
+        ("crc32c, 1 GiB", [[ours, "-a", "crc32c", big]], [["rhash", "--crc32c", big]], None),
+        ("crc beside reading, 1 GiB", [[ours, "-a", "crc", big]], [["cat", big]], None),
+        ("crc32b beside reading, 1 GiB", [[ours, "-a", "crc32b", big]], [["cat", big]], None),
+        ("crc32c beside reading, 1 GiB", [[ours, "-a", "crc32c", big]], [["cat", big]], None),
+        ("sm3, 1 GiB", [[ours, "-a", "sm3", big]], [["openssl", "dgst", "-sm3", big]], None),
+        ("sm3 -j1, 5,000 x 64 KiB", [[ours, "-j1", "-a", "sm3"] + names],
+         [["openssl", "dgst", "-sm3"] + names], small),
+    ]
+    print_table("digestsum, the digests beyond 19", rows)
+
+
 if len(sys.argv) > 3 and sys.argv[3] == "sm3-crc":
     sm3_crc_table()
+    sys.exit(0)
+if len(sys.argv) > 3 and sys.argv[3] == "new-digests":
+    new_digests_table()
     sys.exit(0)
 if len(sys.argv) > 3 and sys.argv[3] in ("blake", "blake-files"):
     blake_table(files_only=sys.argv[3] == "blake-files")

@@ -43,7 +43,7 @@ static_assert(kMaxBLAKE2Block == engines::kBLAKE2bBlock);
 
 // Streams are read in pieces of this many bytes, a whole number of blocks
 // of either function.
-constexpr std::size_t kPiece = 1048576;
+constexpr std::size_t kStreamPiece = 1048576;
 
 std::string Ordinal(TBLAKE2HashSize size) { return std::to_string(static_cast<std::int32_t>(size)); }
 
@@ -109,7 +109,7 @@ void StoreOutput(const TBLAKE2Words<W>& words, std::uint8_t* out, std::size_t si
     std::memcpy(out, bytes, size);
 }
 
-// Reads a stream in pieces of kPiece bytes (see core::ReadPieces); the last
+// Reads a stream in pieces of kStreamPiece bytes (see core::ReadPieces); the last
 // block of each full piece waits in `held` until the next read shows that
 // more of the message follows.
 TBLAKE2Hash AbsorbStream(TBLAKE2State state, TStream& stream, std::int64_t count) {
@@ -117,11 +117,11 @@ TBLAKE2Hash AbsorbStream(TBLAKE2State state, TStream& stream, std::int64_t count
     std::uint8_t held[kMaxBLAKE2Block];
     bool holding = false;
     return core::ReadPieces(
-        stream, count, kPiece,
+        stream, count, kStreamPiece,
         [&](const std::uint8_t* piece) {
             if (holding) Compress(state, held, 1);
-            Compress(state, piece, kPiece / block - 1);
-            std::memcpy(held, piece + kPiece - block, block);
+            Compress(state, piece, kStreamPiece / block - 1);
+            std::memcpy(held, piece + kStreamPiece - block, block);
             holding = true;
         },
         [&](const std::uint8_t* bytes, std::size_t size, std::uint64_t) {

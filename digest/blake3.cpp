@@ -40,7 +40,7 @@ constexpr std::uint32_t kDefaultBits = 256;
 
 // Streams are read in pieces of this many bytes, whole subtrees of the
 // tree, by each thread in turn.
-constexpr std::size_t kPiece = blake3::kSharedPiece;
+constexpr std::size_t kStreamPiece = blake3::kSharedPiece;
 
 blake3::Ways Ways() noexcept {
     return {engines::blake3.Run(), engines::blake3Chunks.Run(), engines::blake3Parents.Run()};
@@ -161,7 +161,7 @@ TBLAKE3Hash StreamBLAKE3(TBLAKE3Mode Mode, TStream* Stream, std::uint32_t HashBi
     Request request = Prepare(Mode, HashBits, Key, "StreamBLAKE3");
     return bytes::OutOfMemoryAsError([&] {
         const blake3::Ways ways = Ways();
-        return Output(request, request.tree.Read(stream, Count, kPiece, Threads, ways), ways.compress);
+        return Output(request, request.tree.Read(stream, Count, kStreamPiece, Threads, ways), ways.compress);
     });
 }
 
@@ -171,7 +171,7 @@ TBLAKE3Hash FileBLAKE3(TBLAKE3Mode Mode, const std::string& FileName, std::uint3
     return bytes::OutOfMemoryAsError([&] {
         TFileStream stream(FileName);
         const blake3::Ways ways = Ways();
-        return Output(request, request.tree.Read(stream, -1, kPiece, Threads, ways), ways.compress);
+        return Output(request, request.tree.Read(stream, -1, kStreamPiece, Threads, ways), ways.compress);
     });
 }
 
