@@ -69,8 +69,17 @@ TMultiValue FinishLane(const lanes::Track& track, std::size_t slot, std::size_t 
     return Value(request, lanes.Root(slot, state), lanes.RootWords(slot, state));
 }
 
+// One message over threads: the tree reads its pieces in turn and hashes
+// them side by side.
+TMultiValue ReadSpread(TStream& stream, std::int64_t count, unsigned threads, const TMultiRequest& request) {
+    blake3::Tree tree{};
+    tree.Start(engines::kBLAKE3IV, 0);
+    return Value(request, tree.Read(stream, count, blake3::kSharedPiece, threads, Ways()), nullptr);
+}
+
 }  // namespace
 
-constexpr TDigestSteps kBLAKE3Steps{steps::OneState, Pass::Place, Pass::Finish, Width, MakeTrack, FinishLane};
+constexpr TDigestSteps kBLAKE3Steps{steps::OneState, Pass::Place, Pass::Finish, Width, MakeTrack, FinishLane,
+                                    ReadSpread};
 
 }  // namespace digest

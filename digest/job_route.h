@@ -23,14 +23,16 @@ enum class Route {
 // engines beat feeding its states in lanes one function at a time.
 inline constexpr std::int64_t kLargeFile = 16 * 1048576;
 
-// The route of a named file of `requests` digests, from what its name leads
-// to. A name that cannot be looked up goes to the lanes, whose open reports
-// the failure as the file entry points do; so does what is not a regular
-// file where only regular files are opened.
-constexpr Route RouteOf(const TFileProbe& probe, TFileKinds kinds, std::size_t requests) {
+// The route of a named file, from what its name leads to; `spreads`: its
+// digests can share the threads (several digests, or one whose tree spreads
+// one message over them, when there are threads). A name that cannot be
+// looked up goes to the lanes, whose open reports the failure as the file
+// entry points do; so does what is not a regular file where only regular
+// files are opened.
+constexpr Route RouteOf(const TFileProbe& probe, TFileKinds kinds, bool spreads) {
     if (probe.Error != 0) return Route::Lanes;
     if (!probe.Regular) return kinds == TFileKinds::Regular ? Route::Lanes : Route::Stream;
-    return probe.Size >= kLargeFile && requests > 1 ? Route::OnePass : Route::Lanes;
+    return probe.Size >= kLargeFile && spreads ? Route::OnePass : Route::Lanes;
 }
 
 // Whether a scheduler that has files open takes another from the queue of

@@ -535,7 +535,10 @@ private:
         } else if (job.job.Input) {
             job.route = Route::Stream;
         } else {
-            job.route = jobs::RouteOf(ProbeFile(job.job.FileName), job.job.Kinds, job.job.Set.Requests().size());
+            const std::vector<TMultiRequest>& requests = job.job.Set.Requests();
+            const bool spreads =
+                requests.size() > 1 || (options_.Threads > 1 && steps::Of(requests.front()).ReadSpread != nullptr);
+            job.route = jobs::RouteOf(ProbeFile(job.job.FileName), job.job.Kinds, spreads);
         }
         pending_ = std::move(job);
         return true;

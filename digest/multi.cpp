@@ -127,6 +127,11 @@ namespace {
 // thread, or with several threads in pieces of kThreadsRead, the digests
 // shared out by their cost measured on the first piece.
 TMultiHash ReadStream(TMultiContextRecord& context, TStream& stream, std::int64_t count, unsigned threads) {
+    // A lone digest whose own tree spreads one message over the threads.
+    if (threads > 1 && context.requests.size() == 1) {
+        const TMultiRequest& request = context.requests.front();
+        if (const auto spread = steps::Of(request).ReadSpread) return {spread(stream, count, threads, request)};
+    }
     fused::State& state = context.state;
     if (threads <= 1) {
         return core::ReadPieces(

@@ -21,6 +21,7 @@
 #include "digest/core/lanes.h"
 #include "digest/core/set_plan.h"
 #include "digest/multi_set.h"
+#include "digest/stream.h"
 
 namespace digest {
 
@@ -49,6 +50,15 @@ struct TDigestSteps {
     // `slot`, from the track's state `state` (the plan's index).
     TMultiValue (*FinishLane)(const lanes::Track& track, std::size_t slot, std::size_t state,
                               const TMultiRequest& request);
+
+    // ---- One message over threads ----
+    // For a function whose own tree spreads one message over threads
+    // (BLAKE3): the request's value of up to `count` bytes of the stream (as
+    // StreamMulti counts them), read and hashed by `threads` threads. Null
+    // for the others: the one pass spreads the digests of a set over
+    // threads, never one digest.
+    TMultiValue (*ReadSpread)(TStream& stream, std::int64_t count, unsigned threads,
+                              const TMultiRequest& request) = nullptr;
 };
 
 // The functions of the units (md5_in_sets.cpp, sha1_in_sets.cpp,

@@ -68,6 +68,7 @@ TEST_F(DigestsumReads, AFileThatGrowsWhileReadIsReadToItsEnd) {
         {kLarge, {"-j1", "-a", "md5,sha256"}, false},        // one pass on one thread
         {kLarge, {"-j2", "-a", "md5,sha256"}, false},        // its digests over two threads
         {kLarge, {"-j2", "-a", "md5,sha256"}, true},
+        {kLarge, {"-j2", "-a", "blake3"}, false},            // one digest's tree over two threads
     };
     for (const Case& c : cases) {
         Write("before", "b");
@@ -84,6 +85,10 @@ TEST_F(DigestsumReads, AFileThatGrowsWhileReadIsReadToItsEnd) {
         std::string expected;
         const bool two = c.args.back() == "md5,sha256";
         for (const std::string& name : names) {
+            if (c.args.back() == "blake3") {
+                expected += Peer("b3sum", {name}).out;
+                continue;
+            }
             expected += Peer("md5sum", {two ? "--tag" : "-t", name}).out;
             if (two) expected += Peer("sha256sum", {"--tag", name}).out;
         }

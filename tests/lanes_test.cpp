@@ -571,24 +571,24 @@ TEST(Jobs, RoutesAndFilesPerThread) {
     struct RouteCase {
         TFileProbe probe;
         TFileKinds kinds;
-        std::size_t requests;
+        bool spreads;
         Route route;
     };
     constexpr std::int64_t kLarge = jobs::kLargeFile;
     const RouteCase routes[] = {
-        {{ENOENT, false, 0}, TFileKinds::AnyButFolder, 2, Route::Lanes},  // the open says why
-        {{0, false, 0}, TFileKinds::AnyButFolder, 1, Route::Stream},      // a device, a FIFO, a folder
-        {{0, false, 0}, TFileKinds::Regular, 1, Route::Lanes},            // refused by the open
-        {{0, true, 0}, TFileKinds::AnyButFolder, 5, Route::Lanes},        // /proc: read to its end anyway
-        {{0, true, kLarge - 1}, TFileKinds::AnyButFolder, 19, Route::Lanes},
-        {{0, true, kLarge}, TFileKinds::AnyButFolder, 19, Route::OnePass},
-        {{0, true, kLarge}, TFileKinds::Regular, 2, Route::OnePass},
-        {{0, true, kLarge * 100}, TFileKinds::AnyButFolder, 1, Route::Lanes},  // one digest: nothing to share
+        {{ENOENT, false, 0}, TFileKinds::AnyButFolder, true, Route::Lanes},  // the open says why
+        {{0, false, 0}, TFileKinds::AnyButFolder, false, Route::Stream},     // a device, a FIFO, a folder
+        {{0, false, 0}, TFileKinds::Regular, false, Route::Lanes},           // refused by the open
+        {{0, true, 0}, TFileKinds::AnyButFolder, true, Route::Lanes},        // /proc: read to its end anyway
+        {{0, true, kLarge - 1}, TFileKinds::AnyButFolder, true, Route::Lanes},
+        {{0, true, kLarge}, TFileKinds::AnyButFolder, true, Route::OnePass},
+        {{0, true, kLarge}, TFileKinds::Regular, true, Route::OnePass},
+        {{0, true, kLarge * 100}, TFileKinds::AnyButFolder, false, Route::Lanes},  // nothing to share
     };
     for (const RouteCase& c : routes) {
-        EXPECT_EQ(jobs::RouteOf(c.probe, c.kinds, c.requests), c.route)
-            << "error " << c.probe.Error << ", regular " << c.probe.Regular << ", size " << c.probe.Size << ", "
-            << c.requests << " digests";
+        EXPECT_EQ(jobs::RouteOf(c.probe, c.kinds, c.spreads), c.route)
+            << "error " << c.probe.Error << ", regular " << c.probe.Regular << ", size " << c.probe.Size
+            << (c.spreads ? ", spreads" : "");
     }
     struct TakeCase {
         std::size_t queued;

@@ -127,6 +127,34 @@ TEST(Multi, StreamCountAndPositionFollowTheUnitsRules) {
     EXPECT_EQ(Described(StreamMulti(set, &shortStream, -1)), Expected(set, data.substr(0, 2222)));
 }
 
+// A lone BLAKE3 with threads goes through its own tree over the threads
+// (pieces read in turn, hashed side by side): messages of several of its
+// pieces and a part, every count form, at several lengths.
+TEST(Multi, LoneBLAKE3SpreadOverThreadsGivesTheUnitsValue) {
+    const TDigestInfo& blake3 = *FindDigest("blake3");
+    const TempDir files;
+    const std::string data = RandomBytes(3 * 1048576 + 12345);
+    for (std::uint32_t bits : {256u, 8u, 1024u}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits");
+        TMultiSet set;
+        set.Add(blake3, bits);
+        for (unsigned threads : {2u, 3u}) {
+            MemoryStream stream(data);
+            EXPECT_EQ(Described(StreamMulti(set, &stream, -1, threads)), Expected(set, data));
+            stream.SetPosition(1000);
+            EXPECT_EQ(Described(StreamMulti(set, &stream, 2 * 1048576 + 7, threads)),
+                      Expected(set, data.substr(1000, 2 * 1048576 + 7)));
+            EXPECT_EQ(stream.Position(), 1000 + 2 * 1048576 + 7);
+            EXPECT_EQ(Described(StreamMulti(set, &stream, 0, threads)), Expected(set, data.substr(1000 + 2 * 1048576 + 7)));
+            MemoryStream shortStream(data);
+            shortStream.DeliverUpTo(1048576 + 3);
+            EXPECT_EQ(Described(StreamMulti(set, &shortStream, -1, threads)), Expected(set, data.substr(0, 1048576 + 3)));
+        }
+        const std::string name = files.Write("message", data);
+        EXPECT_EQ(Described(FileMulti(set, name, 2)), Expected(set, data));
+    }
+}
+
 TEST(Multi, MalformedRequestsRaiseTheUnitsErrors) {
     const TMultiSet empty;
     const std::string data = "abc";
