@@ -70,7 +70,9 @@ TEST_F(DigestsumReads, AFileThatGrowsWhileReadIsReadToItsEnd) {
         {kLarge, {"-j2", "-a", "md5,sha256"}, true},
         {kLarge, {"-j2", "-a", "blake3"}, false},            // one digest's tree over two threads
     };
+    const bool b3sum = Peer("b3sum", {"--version"}).status != 127;
     for (const Case& c : cases) {
+        if (c.args.back() == "blake3" && !b3sum) continue;  // its oracle is not installed
         Write("before", "b");
         Write("growing", RandomBytes(c.size));
         Write("after", "a");
