@@ -19,6 +19,7 @@
 #include "digest/core/buffers.h"
 #include "digest/core/threads.h"
 #include "digest/core/lanes.h"
+#include "digest/core/reads_at.h"
 #include "digest/core/set_plan.h"
 #include "digest/engines/registry.h"
 #include "digest/errors.h"
@@ -466,10 +467,20 @@ private:
     std::vector<File> files_;
 };
 
-// A stream whose reads are counted for the progress callback.
-class CountedStream final : public TStream {
+// A stream whose reads are counted for the progress callback, its reads at
+// positions too where the stream it wraps has them.
+class CountedStream final : public TStream, public core::ReadsAt {
 public:
     CountedStream(TStream& stream, JobFeed& feed) : stream_(stream), feed_(feed) {}
+    core::PositionedRead Positioned() override {
+        core::PositionedRead read = core::PositionedReads(stream_);
+        if (!read) return {};
+        return [this, read](void* buffer, std::size_t count, std::int64_t offset) {
+            const std::size_t got = read(buffer, count, offset);
+            feed_.Progress(got);
+            return got;
+        };
+    }
     std::int64_t Position() const override { return stream_.Position(); }
     void SetPosition(std::int64_t position) override { stream_.SetPosition(position); }
     std::int64_t Size() const override { return stream_.Size(); }

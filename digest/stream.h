@@ -68,6 +68,14 @@ public:
     // before a failing one are all delivered (a reader of lines checks them
     // before it meets the failure).
     std::size_t ReadSome(void* buffer, std::size_t count);
+    // Positioned reads, for threads that read one file at once: up to
+    // `count` bytes from `offset` (from the file's start), read after read
+    // until `count` bytes or the end of the file, without moving the
+    // stream's position or touching what it read ahead; safe from several
+    // threads at once while nothing else uses the stream. Only where
+    // CanReadAt(): a regular file, not a pipe or a terminal.
+    bool CanReadAt() const;
+    std::size_t ReadAt(void* buffer, std::size_t count, std::int64_t offset) const;
 
     const std::string& FileName() const noexcept { return fileName_; }
 

@@ -72,6 +72,26 @@ std::int64_t TFileStream::Size() const {
     return info.st_size;
 }
 
+bool TFileStream::CanReadAt() const {
+    struct stat info {};
+    return ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::size_t TFileStream::ReadAt(void* buffer, std::size_t count, std::int64_t offset) const {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t delivered = 0;
+    while (delivered < count) {
+        const ssize_t got = ::pread(fd_, out + delivered, count - delivered, static_cast<off_t>(offset) + delivered);
+        if (got == 0) break;
+        if (got > 0) {
+            delivered += static_cast<std::size_t>(got);
+        } else if (errno != EINTR) {
+            RaiseReadError(errno);
+        }
+    }
+    return delivered;
+}
+
 std::size_t TFileStream::ReadOnce(void* buffer, std::size_t count) {
     for (;;) {
         const ssize_t got = ::read(fd_, buffer, count);

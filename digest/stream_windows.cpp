@@ -4,12 +4,21 @@
 #include "digest/stream.h"
 #include "digest/stream_probe.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 
 namespace digest {
 
@@ -100,6 +109,36 @@ std::int64_t TFileStream::Size() const {
     struct _stati64 info {};
     if (::_fstati64(fd_, &info) != 0) RaiseReadError(errno);
     return info.st_size;
+}
+
+bool TFileStream::CanReadAt() const {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+    return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+// A read with an offset of its own (OVERLAPPED on a handle opened for
+// synchronous reading: the call waits, and other threads' reads with their
+// own offsets are not disturbed).
+std::size_t TFileStream::ReadAt(void* buffer, std::size_t count, std::int64_t offset) const {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+    if (handle == INVALID_HANDLE_VALUE) RaiseReadError(EBADF);
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t delivered = 0;
+    while (delivered < count) {
+        const std::uint64_t at = static_cast<std::uint64_t>(offset) + delivered;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const std::size_t request = std::min(count - delivered, kLargestRead);
+        DWORD got = 0;
+        if (!::ReadFile(handle, out + delivered, static_cast<DWORD>(request), &got, &where)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF) break;
+            RaiseReadError(EIO);
+        }
+        if (got == 0) break;
+        delivered += got;
+    }
+    return delivered;
 }
 
 std::size_t TFileStream::ReadOnce(void* buffer, std::size_t count) {

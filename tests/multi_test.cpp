@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "digest/multi.h"
+#include "digest/stream.h"
 #include "support/digest_harness.h"
 #include "support/engine_cases.h"
 #include "support/memory_stream.h"
@@ -150,8 +151,21 @@ TEST(Multi, LoneBLAKE3SpreadOverThreadsGivesTheUnitsValue) {
             shortStream.DeliverUpTo(1048576 + 3);
             EXPECT_EQ(Described(StreamMulti(set, &shortStream, -1, threads)), Expected(set, data.substr(0, 1048576 + 3)));
         }
+        // A file stream is read at positions, each thread its own pieces;
+        // the stream is left where a read in order leaves it.
         const std::string name = files.Write("message", data);
         EXPECT_EQ(Described(FileMulti(set, name, 2)), Expected(set, data));
+        EXPECT_EQ(Described(FileMulti(set, name, 3)), Expected(set, data));
+        TFileStream file(name);
+        file.SetPosition(1000);
+        EXPECT_EQ(Described(StreamMulti(set, &file, 2 * 1048576 + 7, 2)), Expected(set, data.substr(1000, 2 * 1048576 + 7)));
+        EXPECT_EQ(file.Position(), 1000 + 2 * 1048576 + 7);
+        EXPECT_EQ(Described(StreamMulti(set, &file, 0, 3)), Expected(set, data.substr(1000 + 2 * 1048576 + 7)));
+        EXPECT_EQ(file.Position(), static_cast<std::int64_t>(data.size()));
+        EXPECT_EQ(Described(StreamMulti(set, &file, -1, 2)), Expected(set, data));
+        EXPECT_EQ(Described(StreamMulti(set, &file, 2 * 1048576, 2)), Expected(set, ""));  // at the end
+        const std::string whole = files.Write("pieces", data.substr(0, 2 * 1048576));  // whole pieces only
+        EXPECT_EQ(Described(FileMulti(set, whole, 2)), Expected(set, data.substr(0, 2 * 1048576)));
     }
 }
 

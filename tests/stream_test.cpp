@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "digest/errors.h"
 #include "digest/stream.h"
@@ -115,6 +116,7 @@ TEST(FileStream, AnythingButAFolderReadsDevicesAndFifos) {
     char buffer[16];
     TFileStream null(std::filesystem::path("/dev/null"), TFileKinds::AnyButFolder);
     EXPECT_EQ(null.Read(buffer, sizeof buffer), 0u);
+    EXPECT_FALSE(null.CanReadAt());
 
     const std::string fifo = dir.path() + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -126,6 +128,7 @@ TEST(FileStream, AnythingButAFolderReadsDevicesAndFifos) {
     });
     {
         TFileStream stream(std::filesystem::path(fifo), TFileKinds::AnyButFolder);
+        EXPECT_FALSE(stream.CanReadAt());
         EXPECT_EQ(stream.Read(buffer, sizeof buffer), 7u);
         EXPECT_EQ(std::string(buffer, 7), "through");
         EXPECT_EQ(stream.Read(buffer, sizeof buffer), 0u);
@@ -145,12 +148,60 @@ TEST(FileStream, AFailingReadRaisesEReadError) {
     // read fails with an I/O error.
     TFileStream stream("/proc/self/mem");
     char buffer[16];
-    try {
-        stream.Read(buffer, sizeof buffer);
-        FAIL() << "the read succeeded";
-    } catch (const EReadError& error) {
-        EXPECT_STREQ(error.ClassName(), "EReadError");
-        EXPECT_EQ(error.Message(), "Unable to read file \"/proc/self/mem\": Input/output error");
-        EXPECT_EQ(error.SystemError(), EIO);
+    for (const bool positioned : {false, true}) {
+        try {
+            if (positioned) {
+                stream.ReadAt(buffer, sizeof buffer, 0);
+            } else {
+                stream.Read(buffer, sizeof buffer);
+            }
+            FAIL() << "the read succeeded" << (positioned ? " at a position" : "");
+        } catch (const EReadError& error) {
+            EXPECT_STREQ(error.ClassName(), "EReadError");
+            EXPECT_EQ(error.Message(), "Unable to read file \"/proc/self/mem\": Input/output error");
+            EXPECT_EQ(error.SystemError(), EIO);
+        }
     }
+}
+
+// Reads at positions: where asked, up to the end of the file, from several
+// threads at once, and without moving the stream or spoiling what it read
+// ahead.
+TEST(FileStream, ReadAtReadsWhereAskedAndLeavesTheStreamAsItWas) {
+    TempDir dir;
+    const std::string data = RandomBytes(300000);
+    TFileStream stream(dir.Write("data", data));
+    ASSERT_TRUE(stream.CanReadAt());
+    char head[10];
+    ASSERT_EQ(stream.Read(head, sizeof head), sizeof head);  // fills the read-ahead
+
+    struct Case {
+        std::int64_t offset;
+        std::size_t count;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {0, 1000, 1000}, {5000, 200000, 200000}, {299990, 100, 10}, {300000, 10, 0}, {300005, 10, 0}, {7, 0, 0},
+    };
+    std::string buffer(200000, '\0');
+    for (const Case& c : cases) {
+        EXPECT_EQ(stream.ReadAt(buffer.data(), c.count, c.offset), c.expected) << "at " << c.offset;
+        EXPECT_EQ(buffer.substr(0, c.expected), data.substr(static_cast<std::size_t>(std::min<std::int64_t>(c.offset, 300000)), c.expected))
+            << "at " << c.offset;
+    }
+
+    std::vector<std::string> pieces(4, std::string(75000, '\0'));
+    std::vector<std::thread> readers;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        readers.emplace_back([&, i] {
+            for (int round = 0; round < 20; ++round) stream.ReadAt(pieces[i].data(), 75000, static_cast<std::int64_t>(75000 * i));
+        });
+    }
+    for (std::thread& reader : readers) reader.join();
+    for (std::size_t i = 0; i < pieces.size(); ++i) EXPECT_EQ(pieces[i], data.substr(75000 * i, 75000)) << "piece " << i;
+
+    EXPECT_EQ(stream.Position(), 10);
+    char next[20];
+    ASSERT_EQ(stream.Read(next, sizeof next), sizeof next);
+    EXPECT_EQ(std::string(next, sizeof next), data.substr(10, 20));
 }

@@ -219,19 +219,28 @@ TEST_F(WindowsRun, DigestsumGivesTheSameResultsOnEveryThreadCount) {
         Write(args.back(), std::string(static_cast<std::size_t>(i) * 5003, static_cast<char>('a' + i)));
     }
     args.push_back("large");
-    Write(args.back(), std::string(20u << 20, 'x'));
+    // Bytes that differ from piece to piece, so that a piece read from the
+    // wrong place shows.
+    std::string large(20u << 20, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 7 + i / 4099) % 251);
+    Write(args.back(), large);
     args.push_back("missing");
-    std::vector<std::string> one = args, four = args;
-    one.insert(one.begin(), "-j1");
-    four.insert(four.begin(), "-j4");
-    const ProcessResult serial = RunWine(Digestsum(kX86_64Dir), one);
-    const ProcessResult threaded = RunWine(Digestsum(kX86_64Dir), four);
-    EXPECT_EQ(serial.status, 1);
-    EXPECT_EQ(serial.err, Crlf("digestsum: missing: No such file or directory\n"));
-    EXPECT_NE(serial.out.find("SHA3-256 (large) = "), std::string::npos);
-    EXPECT_EQ(threaded.status, serial.status);
-    EXPECT_EQ(threaded.out, serial.out);
-    EXPECT_EQ(threaded.err, serial.err);
+    // The three digests share the threads; BLAKE3 alone spreads the large
+    // file's tree over them, each thread reading its pieces where they lie.
+    for (const std::string digests : {"md5,sha256,sha3-256", "blake3"}) {
+        args[1] = digests;
+        std::vector<std::string> one = args, four = args;
+        one.insert(one.begin(), "-j1");
+        four.insert(four.begin(), "-j4");
+        const ProcessResult serial = RunWine(Digestsum(kX86_64Dir), one);
+        const ProcessResult threaded = RunWine(Digestsum(kX86_64Dir), four);
+        EXPECT_EQ(serial.status, 1) << digests;
+        EXPECT_EQ(serial.err, Crlf("digestsum: missing: No such file or directory\n")) << digests;
+        EXPECT_NE(serial.out.find(digests == "blake3" ? "  large" : "SHA3-256 (large) = "), std::string::npos);
+        EXPECT_EQ(threaded.status, serial.status) << digests;
+        EXPECT_EQ(threaded.out, serial.out) << digests;
+        EXPECT_EQ(threaded.err, serial.err) << digests;
+    }
 }
 
 // digestsum takes its names from the wide-character command line and writes

@@ -11,7 +11,7 @@
 
 #include "digest/bits.h"
 #include "digest/core/buffers.h"
-#include "digest/core/threads.h"
+#include "digest/core/reads_at.h"
 #include "digest/core/stream_loop.h"
 #include "digest/core/threads.h"
 #include "digest/engines/blake3_constants.h"
@@ -261,16 +261,16 @@ void Tree::Joined(const std::uint32_t* cv) noexcept {
 namespace {
 
 #if DIGEST_HAS_THREADS
-// What the threads reading one stream share, under `mutex`: the stream and
-// the bytes left to read, the pieces given out and pushed, the results that
-// wait for the pieces before them (at most kWindow pieces are out at once,
-// so that they take bounded memory), and how the stream ended.
+// What the threads reading one stream share, under `mutex`: the pieces given
+// out and pushed, the results that wait for the pieces before them (at most
+// kWindow pieces are out at once, so that they take bounded memory), the
+// first piece found short (the message ends in it: the pieces after it are
+// not wanted) with its bytes, and an error.
 struct SharedRead {
     static constexpr std::size_t kWindow = 16;
 
     std::mutex mutex;
     std::condition_variable turn;
-    std::int64_t left = 0;
     std::uint64_t given = 0;
     std::uint64_t pushed = 0;
     struct Slot {
@@ -278,14 +278,15 @@ struct SharedRead {
         std::uint32_t halves[16];
     };
     Slot slots[kWindow];
-    bool ended = false;
-    std::exception_ptr error;
+    std::uint64_t shortPiece = ~std::uint64_t{0};
     std::unique_ptr<std::uint8_t[]> tail;
     std::size_t tailSize = 0;
+    bool failed = false;
+    std::exception_ptr error;
 
     void Fail(std::exception_ptr failure) {
         if (!error) error = failure;
-        ended = true;
+        failed = true;
         turn.notify_all();
     }
 };
@@ -297,7 +298,12 @@ Node Tree::Read(TStream& stream, std::int64_t count, std::size_t piece, unsigned
 #if DIGEST_HAS_THREADS
     if (threads > 1) {
         SharedRead shared;
-        shared.left = ResolveStreamCount(stream, count);
+        const auto total = static_cast<std::uint64_t>(ResolveStreamCount(stream, count));
+        // Where the stream can be read at positions, each thread copies its
+        // pieces out of the file beside the others; otherwise the threads
+        // take turns at reading it in order.
+        const core::PositionedRead at = core::PositionedReads(stream);
+        const std::int64_t start = at ? stream.Position() : 0;
         const std::size_t pieceChunks = piece / kBLAKE3Chunk;
         const std::size_t window = std::min<std::size_t>(SharedRead::kWindow, 2 * std::size_t{threads});
         const auto work = [&]() noexcept {
@@ -312,23 +318,35 @@ Node Tree::Read(TStream& stream, std::int64_t count, std::size_t piece, unsigned
             }
             for (;;) {
                 lock.lock();
-                shared.turn.wait(lock, [&] { return shared.ended || shared.given < shared.pushed + window; });
-                if (shared.ended) return;
+                shared.turn.wait(lock, [&] {
+                    return shared.failed || shared.given >= shared.shortPiece ||
+                           shared.given < shared.pushed + window;
+                });
+                if (shared.failed || shared.given >= shared.shortPiece) return;
                 const std::uint64_t k = shared.given++;
-                const std::size_t want =
-                    shared.left < static_cast<std::int64_t>(piece) ? static_cast<std::size_t>(shared.left) : piece;
+                const std::uint64_t from = k * piece;
+                const std::size_t want = from >= total ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(piece, total - from));
                 std::size_t got = 0;
                 try {
-                    got = stream.Read(buffer.get(), want);
+                    if (at) {
+                        lock.unlock();
+                        if (want > 0) got = at(buffer.get(), want, start + static_cast<std::int64_t>(from));
+                        lock.lock();
+                    } else {
+                        got = stream.Read(buffer.get(), want);
+                    }
                 } catch (...) {
+                    if (!lock.owns_lock()) lock.lock();
                     shared.Fail(std::current_exception());
                     return;
                 }
-                shared.left -= static_cast<std::int64_t>(got);
+                if (k >= shared.shortPiece) return;  // the message ended before it
                 if (got < piece) {
+                    // The message ends in this piece: the first read short
+                    // of a piece ends it, as a read in order would.
+                    shared.shortPiece = k;
                     shared.tail = std::move(buffer);
                     shared.tailSize = got;
-                    shared.ended = true;
                     shared.turn.notify_all();
                     return;
                 }
@@ -339,7 +357,8 @@ Node Tree::Read(TStream& stream, std::int64_t count, std::size_t piece, unsigned
                 SharedRead::Slot& slot = shared.slots[k % window];
                 std::memcpy(slot.halves, halves, sizeof halves);
                 slot.ready = true;
-                for (SharedRead::Slot* first; (first = &shared.slots[shared.pushed % window])->ready;) {
+                for (SharedRead::Slot* first;
+                     shared.pushed < shared.shortPiece && (first = &shared.slots[shared.pushed % window])->ready;) {
                     PushSubtree(first->halves, pieceChunks, ways);
                     first->ready = false;
                     ++shared.pushed;
@@ -350,7 +369,7 @@ Node Tree::Read(TStream& stream, std::int64_t count, std::size_t piece, unsigned
         };
         {
             // No more threads than pieces to read.
-            const auto useful = static_cast<std::uint64_t>(shared.left) / piece + 1;
+            const std::uint64_t useful = total / piece + 1;
             core::Crew helpers(threads - 1);
             try {
                 for (unsigned t = 1; t < threads && t < useful; ++t) {
@@ -363,7 +382,11 @@ Node Tree::Read(TStream& stream, std::int64_t count, std::size_t piece, unsigned
             work();
         }  // the helpers are joined here
         if (shared.error) std::rethrow_exception(shared.error);
+        // Every piece before the short one was pushed: a piece is given out
+        // only below it, and each given out below it is pushed in order.
         Update(shared.tail.get(), shared.tailSize, ways);
+        // The stream is left where a read in order would have left it.
+        if (at) stream.SetPosition(start + static_cast<std::int64_t>(shared.shortPiece * piece + shared.tailSize));
         return Finish(ways);
     }
 #else

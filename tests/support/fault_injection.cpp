@@ -5,6 +5,7 @@
 //   FAULT_PATH         the file name, exactly as the program opens it
 //   FAULT_OPEN_FAILS   n: the n-th open of that file fails with EACCES
 //   FAULT_READ_FAILS   n: every read through the n-th open of it fails with EIO
+//                      (here and below, reads at positions as well)
 //   FAULT_READ_AFTER   b: with FAULT_READ_FAILS, those reads first deliver b
 //                      bytes in all as usual, so that the file fails part-way
 //   FAULT_READ_DELAY_MS m: every read of that file first waits m
@@ -65,7 +66,7 @@ namespace {
 int g_opens = 0;
 int g_failingFd = -1;
 int g_watchedFd = -1;  // the last open of the file
-bool g_grown = false;  // whether the watched open's first read has grown the file
+std::atomic<bool> g_grown{false};  // whether the watched open's first read has grown the file
 // Allocations of this many bytes or more fail; 0 while none does.
 std::size_t g_allocationLimit = 0;
 
@@ -188,37 +189,66 @@ ssize_t write(int fd, const void* buffer, size_t count) {
     return real(fd, buffer, count);
 }
 
-ssize_t read(int fd, void* buffer, size_t count) {
-    static auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
-    if (fd >= 0 && fd == g_watchedFd) {
-        if (const int delay = Setting("FAULT_READ_DELAY_MS"); delay > 0) ::usleep(static_cast<useconds_t>(delay) * 1000);
-        if (const int grow = Setting("FAULT_GROW"); grow > 0 && !g_grown) {
-            g_grown = true;
-            static auto realOpen = Next<int (*)(const char*, int, ...)>("open");
-            static auto realWrite = Next<ssize_t (*)(int, const void*, size_t)>("write");
-            const int writer = realOpen(std::getenv("FAULT_PATH"), O_WRONLY | O_APPEND);
-            for (int left = grow; writer >= 0 && left > 0;) {
-                static const char kBytes[4096] = {'+'};
-                const int chunk = left < static_cast<int>(sizeof kBytes) ? left : static_cast<int>(sizeof kBytes);
-                if (realWrite(writer, kBytes, static_cast<size_t>(chunk)) != chunk) break;
-                left -= chunk;
-            }
-            if (writer >= 0) ::close(writer);
+extern "C++" {
+namespace {
+
+// What happens to the watched file before each of its reads: the delay,
+// and the growth at the first.
+void BeforeRead(int fd) {
+    if (fd < 0 || fd != g_watchedFd) return;
+    if (const int delay = Setting("FAULT_READ_DELAY_MS"); delay > 0) ::usleep(static_cast<useconds_t>(delay) * 1000);
+    if (const int grow = Setting("FAULT_GROW"); grow > 0 && !g_grown.exchange(true)) {
+        static auto realOpen = Next<int (*)(const char*, int, ...)>("open");
+        static auto realWrite = Next<ssize_t (*)(int, const void*, size_t)>("write");
+        const int writer = realOpen(std::getenv("FAULT_PATH"), O_WRONLY | O_APPEND);
+        for (int left = grow; writer >= 0 && left > 0;) {
+            static const char kBytes[4096] = {'+'};
+            const int chunk = left < static_cast<int>(sizeof kBytes) ? left : static_cast<int>(sizeof kBytes);
+            if (realWrite(writer, kBytes, static_cast<size_t>(chunk)) != chunk) break;
+            left -= chunk;
         }
+        if (writer >= 0) ::close(writer);
     }
+}
+
+// A read of `count` bytes by `real` (read, or a read at a position), made to
+// fail once FAULT_READ_AFTER bytes of the failing open are delivered.
+template <class Real>
+ssize_t Read(int fd, size_t count, Real&& real) {
+    BeforeRead(fd);
     if (fd >= 0 && fd == g_failingFd) {
-        static std::size_t delivered = 0;
+        static std::atomic<std::size_t> delivered{0};
         const std::size_t allowed = static_cast<std::size_t>(Setting("FAULT_READ_AFTER"));
-        if (delivered >= allowed) {
+        const std::size_t before = delivered.load();
+        if (before >= allowed) {
             errno = EIO;
             return -1;
         }
-        if (count > allowed - delivered) count = allowed - delivered;
-        const ssize_t got = real(fd, buffer, count);
+        if (count > allowed - before) count = allowed - before;
+        const ssize_t got = real(count);
         if (got > 0) delivered += static_cast<std::size_t>(got);
         return got;
     }
-    return real(fd, buffer, count);
+    return real(count);
+}
+
+}  // namespace
+}  // extern "C++"
+
+ssize_t read(int fd, void* buffer, size_t count) {
+    static auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
+    return Read(fd, count, [&](size_t n) { return real(fd, buffer, n); });
+}
+
+// Reads at positions (the threads of one file), watched alike.
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+    static auto real = Next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    return Read(fd, count, [&](size_t n) { return real(fd, buffer, n, offset); });
+}
+
+ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
+    static auto real = Next<ssize_t (*)(int, void*, size_t, off64_t)>("pread64");
+    return Read(fd, count, [&](size_t n) { return real(fd, buffer, n, offset); });
 }
 
 int close(int fd) {
