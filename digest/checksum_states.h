@@ -5,7 +5,12 @@
 
 #include <cstddef>
 
-#include "digest/checksums.h"
+#include "digest/core/checksum_unit.h"
+#include "digest/hash_sizes.h"
+
+namespace digest {
+struct TChecksumValue;  // checksums.h
+}
 
 namespace digest::checksum {
 
