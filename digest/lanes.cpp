@@ -388,12 +388,14 @@ private:
 // The files of one scheduler.
 class FileSource final : public lanes::Source {
 public:
-    FileSource(JobFeed& feed, const SetTracks& tracks) : feed_(feed), tracks_(tracks), files_(tracks.Slots()) {
-        for (File& file : files_) file.buffer = core::AllocatePiece(kCarry + kFileRead);
-    }
+    FileSource(JobFeed& feed, const SetTracks& tracks) : feed_(feed), tracks_(tracks), files_(tracks.Slots()) {}
 
     bool Open(std::size_t slot, bool idle, lanes::Window& window) override {
         File& file = files_[slot];
+        // A slot's piece is taken when the slot is first used (a run of one
+        // small file uses one), before a job is: memory that cannot be had
+        // stops the run, as at its start, and fails no file.
+        if (!file.buffer) file.buffer = core::AllocatePiece(kCarry + kFileRead);
         for (;;) {
             std::optional<LanesJob> job = feed_.Next(idle);
             if (!job) return false;
@@ -555,11 +557,14 @@ private:
         return true;
     }
 
+    // Whether the pending job joins the lanes run of `set`.
+    bool Joins(const TMultiSet& set) const {
+        return pending_ && pending_->route == Route::Lanes && pending_->job.Set.Requests() == set.Requests();
+    }
+
     // The pending job, if it joins the lanes run of `set`.
     std::optional<LanesJob> Joining(const TMultiSet& set) {
-        if (!pending_ || pending_->route != Route::Lanes || pending_->job.Set.Requests() != set.Requests()) {
-            return std::nullopt;
-        }
+        if (!Joins(set)) return std::nullopt;
         LanesJob job{pending_->index, std::move(pending_->job.FileName), pending_->job.Kinds};
         pending_.reset();
         return job;
@@ -591,6 +596,13 @@ private:
 
 #if DIGEST_HAS_THREADS
     void RunLanesOnThreads(const TMultiSet& set, const LanesJob& first) {
+        // A run of one file goes on the caller's thread: threads would cost
+        // more to start than they could save.
+        if (!Fetch() || !Joins(set)) {
+            feed_.Queue(first);
+            RunLanesHere(set);
+            return;
+        }
         feed_.BeginRun(false, {});
         feed_.Queue(first);
         std::exception_ptr failure;
