@@ -5,21 +5,9 @@
 
 #include "digest/core/sponge.h"
 #include "digest/errors.h"
+#include "digest/unit_steps.h"
 
 namespace digest {
-
-// The steps of the units' functions in sets (set_steps.h; each defined in
-// its unit's *_in_sets.cpp).
-extern const TDigestSteps kMD5Steps;
-extern const TDigestSteps kSHA1Steps;
-extern const TDigestSteps kSHA256Steps;
-extern const TDigestSteps kSHA512Steps;
-extern const TDigestSteps kSpongeSteps;
-extern const TDigestSteps kSM3Steps;
-extern const TDigestSteps kBLAKE2bSteps;
-extern const TDigestSteps kBLAKE2sSteps;
-extern const TDigestSteps kBLAKE3Steps;
-extern const TDigestSteps kChecksumSteps;
 
 // The rows. A unit adds its digests' rows here, with its steps.
 constexpr TDigestInfo kDigests[kDigestCount] = {

@@ -12,7 +12,7 @@
 //     catalogue.cpp (kDigestCount here), its size in hash_sizes.h;
 //   - of a new unit, also: the unit itself (digest/<unit>.h and .cpp, on the
 //     shared machinery of digest/core/), its steps in sets
-//     (digest/<unit>_in_sets.cpp, declared in set_steps.h and catalogue.cpp,
+//     (digest/<unit>_in_sets.cpp, declared in unit_steps.h,
 //     with the group or track they drive), its record type in TMultiValue
 //     and MultiToStr (multi_set.h, multi_set.cpp), its engines (registry
 //     rows, kernels.h, digest/CMakeLists.txt), and for the tests its

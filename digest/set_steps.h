@@ -7,7 +7,7 @@
 // A unit whose digests run in sets defines one TDigestSteps per function
 // (one kind of running state: MD5, SHA-1, the SHA-256 sizes, the SHA-512
 // sizes, the sponges, BLAKE2b, BLAKE2s, ...) in a source of its own
-// (md5_in_sets.cpp, ...), declares it below and names it in its catalogue
+// (md5_in_sets.cpp, ...), declares it in unit_steps.h and names it in its catalogue
 // rows (catalogue.cpp).
 // Internal to the library: not installed.
 #pragma once
@@ -22,6 +22,7 @@
 #include "digest/core/set_plan.h"
 #include "digest/multi_set.h"
 #include "digest/stream.h"
+#include "digest/unit_steps.h"
 
 namespace digest {
 
@@ -61,19 +62,7 @@ struct TDigestSteps {
                               const TMultiRequest& request) = nullptr;
 };
 
-// The functions of the units (md5_in_sets.cpp, sha1_in_sets.cpp,
-// sha2_in_sets.cpp, sha3_in_sets.cpp, sm3_in_sets.cpp, blake2_in_sets.cpp,
-// blake3_in_sets.cpp, checksums_in_sets.cpp).
-extern const TDigestSteps kMD5Steps;
-extern const TDigestSteps kSHA1Steps;
-extern const TDigestSteps kSHA256Steps;
-extern const TDigestSteps kSHA512Steps;
-extern const TDigestSteps kSpongeSteps;
-extern const TDigestSteps kSM3Steps;
-extern const TDigestSteps kBLAKE2bSteps;
-extern const TDigestSteps kBLAKE2sSteps;
-extern const TDigestSteps kBLAKE3Steps;
-extern const TDigestSteps kChecksumSteps;
+// The functions of the units are declared in unit_steps.h.
 
 namespace steps {
 
